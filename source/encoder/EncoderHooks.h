@@ -1,0 +1,21 @@
+// What the encoder tells the windows: a refused operator text, and a network setting that was not
+// sent so the network window must show the mirrored values again.
+#pragma once
+
+#include <string_view>
+
+class EncoderErrorSink {
+public:
+    virtual ~EncoderErrorSink() = default;
+
+    // operation: the encoder operation ("SetRadioName"); reason: why, for the operator. The
+    // refused text itself is never passed on (it may be a password).
+    virtual void ReportRefusedText(std::string_view operation, std::string_view reason) = 0;
+};
+
+class NetworkSettingsDisplay {
+public:
+    virtual ~NetworkSettingsDisplay() = default;
+
+    virtual void RedisplayNetworkSettings() = 0;
+};
