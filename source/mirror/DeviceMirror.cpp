@@ -40,17 +40,17 @@ enum class notification_t : std::uint8_t {
 
 struct mirror_variable_t {
     std::string_view name;
-    shape_t shape;
-    void* (*target)(DeviceMirror&);
-    std::size_t element_size;
-    std::size_t count;         // elements of a section, first bound of a 2-D section
-    std::size_t second_bound;  // 2-D sections
-    std::size_t capacity;      // strings
-    persistent_element_converter_t convert;
-    notification_t notification;
+    shape_t shape = shape_t::scalar;
+    void* (*target)(DeviceMirror&) = nullptr;
+    std::size_t element_size = 0;
+    std::size_t count = 1;         // elements of a section, first bound of a 2-D section
+    std::size_t second_bound = 0;  // 2-D sections
+    std::size_t capacity = 0;      // strings
+    persistent_element_converter_t convert = nullptr;
+    notification_t notification = notification_t::none;
 };
 
-// Builds the table entries from the members' own types, so bounds and capacities cannot drift from
+// Builds the table rows from the members' own types, so bounds and capacities cannot drift from
 // the declarations.
 struct MirrorVariableTable {
     using variable_t = mirror_variable_t;
@@ -76,25 +76,18 @@ struct MirrorVariableTable {
         using T = member_t<Member>;
         if constexpr (std::is_array_v<T>) {
             static_assert(std::is_same_v<std::remove_extent_t<T>, char>);
-            return {name,
-                    shape_t::scalar,
-                    &Target<Member>,
-                    1,
-                    1,
-                    0,
-                    sizeof(T),
-                    &ConvertPersistentStringElement,
-                    notification};
+            return {.name = name,
+                    .target = &Target<Member>,
+                    .element_size = sizeof(T),
+                    .capacity = sizeof(T),
+                    .convert = &ConvertPersistentStringElement,
+                    .notification = notification};
         } else {
-            return {name,
-                    shape_t::scalar,
-                    &Target<Member>,
-                    sizeof(T),
-                    1,
-                    0,
-                    0,
-                    &ConvertPersistentElement<T>,
-                    notification};
+            return {.name = name,
+                    .target = &Target<Member>,
+                    .element_size = sizeof(T),
+                    .convert = &ConvertPersistentElement<T>,
+                    .notification = notification};
         }
     }
 
@@ -105,32 +98,29 @@ struct MirrorVariableTable {
         using T = member_t<Member>;
         using E = std::remove_extent_t<T>;
         static_assert(std::rank_v<T> == 1);
-        return {name,
-                shape_t::section,
-                &Target<Member>,
-                sizeof(E),
-                std::extent_v<T>,
-                0,
-                0,
-                &ConvertPersistentElement<E>,
-                notification};
+        return {.name = name,
+                .shape = shape_t::section,
+                .target = &Target<Member>,
+                .element_size = sizeof(E),
+                .count = std::extent_v<T>,
+                .convert = &ConvertPersistentElement<E>,
+                .notification = notification};
     }
 
-    // A section of strings: each row's value is one string of the row capacity.
+    // A section of strings: each row's value is one string of the row's capacity.
     template <auto Member>
     static constexpr variable_t StringSection(std::string_view name,
                                               notification_t notification = notification_t::none) {
         using T = member_t<Member>;
         static_assert(std::rank_v<T> == 2 && std::is_same_v<std::remove_all_extents_t<T>, char>);
-        return {name,
-                shape_t::section,
-                &Target<Member>,
-                std::extent_v<T, 1>,
-                std::extent_v<T, 0>,
-                0,
-                std::extent_v<T, 1>,
-                &ConvertPersistentStringElement,
-                notification};
+        return {.name = name,
+                .shape = shape_t::section,
+                .target = &Target<Member>,
+                .element_size = std::extent_v<T, 1>,
+                .count = std::extent_v<T, 0>,
+                .capacity = std::extent_v<T, 1>,
+                .convert = &ConvertPersistentStringElement,
+                .notification = notification};
     }
 
     // "[" name "]" and rows "i[" a "][" b "]=" value.
@@ -139,42 +129,45 @@ struct MirrorVariableTable {
         using T = member_t<Member>;
         using E = std::remove_all_extents_t<T>;
         static_assert(std::rank_v<T> == 2);
-        return {name,      shape_t::section_2d,          &Target<Member>,
-                sizeof(E), std::extent_v<T, 0>,          std::extent_v<T, 1>,
-                0,         &ConvertPersistentElement<E>, notification_t::none};
+        return {.name = name,
+                .shape = shape_t::section_2d,
+                .target = &Target<Member>,
+                .element_size = sizeof(E),
+                .count = std::extent_v<T, 0>,
+                .second_bound = std::extent_v<T, 1>,
+                .convert = &ConvertPersistentElement<E>};
     }
 
     // Second names for part of another variable.
     template <class E>
     static constexpr variable_t AliasSection(std::string_view name, void* (*target)(DeviceMirror&),
                                              std::size_t count) {
-        return {name,
-                shape_t::section,
-                target,
-                sizeof(E),
-                count,
-                0,
-                0,
-                &ConvertPersistentElement<E>,
-                notification_t::none};
+        return {.name = name,
+                .shape = shape_t::section,
+                .target = target,
+                .element_size = sizeof(E),
+                .count = count,
+                .convert = &ConvertPersistentElement<E>};
     }
     template <class E>
     static constexpr variable_t AliasScalar(std::string_view name, void* (*target)(DeviceMirror&),
                                             notification_t notification = notification_t::none) {
-        return {
-            name,        shape_t::scalar, target, sizeof(E), 1, 0, 0, &ConvertPersistentElement<E>,
-            notification};
+        return {.name = name,
+                .target = target,
+                .element_size = sizeof(E),
+                .convert = &ConvertPersistentElement<E>,
+                .notification = notification};
     }
-    // A value that has no use in the console (or no text form): recognised, never stored.
+    // A value the console has no use for (or that has no text form): recognised, never stored.
     template <auto Member>
     static constexpr variable_t PassedOver(std::string_view name,
                                            persistent_element_converter_t convert) {
-        return {name, shape_t::scalar, &Target<Member>, 0, 1, 0, 0, convert, notification_t::none};
+        return {.name = name, .target = &Target<Member>, .convert = convert};
     }
 
     static constexpr variable_t Container(std::string_view name, shape_t shape,
                                           notification_t notification) {
-        return {name, shape, nullptr, 0, 0, 0, 0, nullptr, notification};
+        return {.name = name, .shape = shape, .notification = notification};
     }
 
     static const std::array<variable_t, 278>& Variables();
@@ -646,6 +639,8 @@ void DeviceMirror::ReadPersistentText(const char* text, std::size_t length) {
             continue;
         }
         ReadVariable(*variable, reader);
+        const std::string_view key = variable->name;
+        ForEachObserver([key](MirrorObserver& o) { o.VariableRead(key); });
         Notify(static_cast<int>(variable->notification));
     }
 }

@@ -13,6 +13,10 @@ public:
 
     // ---- change notifications (while a block is read) -------------------------------------
 
+    // Any mirrored variable's line or section has just been read (whether or not its value
+    // converted); its own notification, if it has one, follows. For diagnostics and tests.
+    virtual void VariableRead(std::string_view key) { static_cast<void>(key); }
+
     // port_active was read: the push-to-talk controller re-evaluates (port activity changed).
     virtual void PortActivityChanged() {}
     // tones_active was read: the page controller re-evaluates (tones changed).
