@@ -1,0 +1,82 @@
+// The push-to-talk and page state machines of the console port. What they need from the window
+// (key state, colours, the repeat timer, VoIP) is an interface so they run without widgets.
+#pragma once
+
+#include <cstdint>
+
+class MainWindowCommands;
+
+// Colours of the "Push To Talk" and "Send Page" buttons.
+enum class TalkColour { Normal = 0, Yellow = 1, Red = 2, Shadow = 3 };
+
+class PushToTalkHost {
+public:
+    virtual ~PushToTalkHost() = default;
+    virtual bool SpaceKeyDown() const = 0;  // the key is physically held
+    virtual bool PKeyDown() const = 0;
+    virtual bool GroupSetBoxHasFocus() const = 0;
+    virtual int ConsolePort() const = 0;  // 1-based, 0 none
+    virtual std::uint16_t PortActive() const = 0;
+    virtual std::uint16_t TonesActive() const = 0;
+    virtual int ConsolePttTimeoutSeconds() const = 0;  // CPTTTimeout
+
+    virtual void StartRepeatTimer() = 0;  // PTTRepeat, 500 ms
+    virtual void StopRepeatTimer() = 0;
+    virtual void SetTransmitting(bool on) = 0;  // VoIP streaming of the console's audio
+    virtual void SetPushToTalkColour(TalkColour colour) = 0;
+    virtual void SetPageColour(TalkColour colour) = 0;
+    // Sends the page of the selected radio's current destination.
+    virtual void SendPage() = 0;
+};
+
+enum class PttEvent {
+    ButtonDown = 0,
+    ButtonUp = 1,
+    SpaceDown = 2,
+    SpaceUp = 3,
+    RepeatTick = 4,
+    PortActiveChanged = 5,
+    PageDoneChanged = 6
+};
+enum class PageEvent {
+    ButtonDown = 0,
+    ButtonUp = 1,
+    PDown = 2,
+    PUp = 3,
+    TonesChanged = 4,
+    RepeatTick = 5
+};
+
+class PushToTalkController {
+public:
+    PushToTalkController(PushToTalkHost& host, MainWindowCommands& commands);
+
+    void OnPttEvent(PttEvent event);
+    void OnPageEvent(PageEvent event);
+    // A tick of PTTRepeat drives both machines.
+    void OnRepeatTick();
+
+    bool Keyed() const { return keyed_; }
+    int PageState() const { return page_state_; }
+    bool PageDone() const { return page_done_; }
+
+private:
+    bool ConsoleBit(std::uint16_t mask) const;
+    void SendPttOn();
+    TalkColour PageColour(bool tones) const;
+
+    PushToTalkHost& host_;
+    MainWindowCommands& commands_;
+    bool button_held_ = false;
+    bool space_held_ = false;
+    bool keyed_ = false;
+    bool colour_known_ = false;
+    TalkColour last_colour_ = TalkColour::Normal;
+
+    bool page_button_held_ = false;
+    bool p_held_ = false;
+    int page_state_ = 0;  // 0 idle, 1 page sent, 2 tones playing, 3 tones finished
+    bool page_done_ = false;
+    bool page_colour_known_ = false;
+    TalkColour last_page_colour_ = TalkColour::Normal;
+};

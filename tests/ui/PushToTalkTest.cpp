@@ -1,0 +1,146 @@
+// Push-to-talk and page state machines, driven with a fake host whose repeat timer is ticked by
+// hand.
+#include <gtest/gtest.h>
+
+#include "source/ui/main/PushToTalkController.h"
+#include "tests/ui/FakeMainView.h"
+
+namespace {
+
+class FakeTalkHost final : public PushToTalkHost {
+public:
+    bool space_down = false;
+    bool p_down = false;
+    bool group_set_focus = false;
+    int console_port = 5;
+    std::uint16_t port_active = 0;
+    std::uint16_t tones_active = 0;
+    int timeout_seconds = 2;
+    bool timer_running = false;
+    std::vector<bool> transmitting;
+    std::vector<TalkColour> ptt_colours;
+    std::vector<TalkColour> page_colours;
+    int pages_sent = 0;
+
+    bool SpaceKeyDown() const override { return space_down; }
+    bool PKeyDown() const override { return p_down; }
+    bool GroupSetBoxHasFocus() const override { return group_set_focus; }
+    int ConsolePort() const override { return console_port; }
+    std::uint16_t PortActive() const override { return port_active; }
+    std::uint16_t TonesActive() const override { return tones_active; }
+    int ConsolePttTimeoutSeconds() const override { return timeout_seconds; }
+    void StartRepeatTimer() override { timer_running = true; }
+    void StopRepeatTimer() override { timer_running = false; }
+    void SetTransmitting(bool on) override { transmitting.push_back(on); }
+    void SetPushToTalkColour(TalkColour c) override { ptt_colours.push_back(c); }
+    void SetPageColour(TalkColour c) override { page_colours.push_back(c); }
+    void SendPage() override { ++pages_sent; }
+};
+
+class PushToTalkTest : public testing::Test {
+protected:
+    FakeTalkHost host;
+    RecordingCommands commands;
+    PushToTalkController ptt{host, commands};
+    using V = std::vector<std::string>;
+};
+
+TEST_F(PushToTalkTest, ButtonKeysRepeatsAndReleases) {
+    ptt.OnPttEvent(PttEvent::ButtonDown);
+    EXPECT_TRUE(ptt.Keyed());
+    EXPECT_TRUE(host.timer_running);
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+    EXPECT_EQ(host.transmitting, (std::vector<bool>{true}));
+
+    ptt.OnRepeatTick();
+    ptt.OnRepeatTick();
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 1 200", "N208 05 1 200"}));
+
+    ptt.OnPttEvent(PttEvent::ButtonUp);
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_FALSE(host.timer_running);
+    EXPECT_EQ(commands.sent.back(), "N208 05 0");
+    EXPECT_EQ(host.transmitting, (std::vector<bool>{true, false}));
+    ptt.OnRepeatTick();
+    EXPECT_EQ(commands.sent.size(), 4u);
+}
+
+TEST_F(PushToTalkTest, ColoursFollowKeyAndPortActivity) {
+    ptt.OnPttEvent(PttEvent::PortActiveChanged);  // the first evaluation always paints
+    ptt.OnPttEvent(PttEvent::ButtonDown);
+    host.port_active = 1u << 4;
+    ptt.OnPttEvent(PttEvent::PortActiveChanged);
+    ptt.OnPttEvent(PttEvent::ButtonUp);
+    host.port_active = 0;
+    ptt.OnPttEvent(PttEvent::PortActiveChanged);
+    ptt.OnPttEvent(PttEvent::PortActiveChanged);  // unchanged: not painted again
+    EXPECT_EQ(host.ptt_colours,
+              (std::vector<TalkColour>{TalkColour::Normal, TalkColour::Yellow, TalkColour::Red,
+                                       TalkColour::Shadow, TalkColour::Normal}));
+}
+
+TEST_F(PushToTalkTest, SpaceIgnoredWhileGroupSetBoxHasFocus) {
+    host.space_down = true;
+    host.group_set_focus = true;
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+TEST_F(PushToTalkTest, SpaceReleasedOutsideTheWindowUnkeysAtNextEvent) {
+    host.space_down = true;
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    EXPECT_TRUE(ptt.Keyed());
+    host.space_down = false;  // the key-up went to another window
+    ptt.OnRepeatTick();
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 0"}));
+}
+
+TEST_F(PushToTalkTest, NoConsolePortSendsPortZero) {
+    host.console_port = 0;
+    host.space_down = true;
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    EXPECT_EQ(commands.sent, (V{"N208 00 1 200"}));
+}
+
+TEST_F(PushToTalkTest, HoldingPPagesOnceThenKeysWhenTonesEnd) {
+    host.p_down = true;
+    ptt.OnPageEvent(PageEvent::PDown);
+    ptt.OnPageEvent(PageEvent::PDown);  // auto-repeat of the key
+    EXPECT_EQ(host.pages_sent, 1);
+    EXPECT_EQ(ptt.PageState(), 1);
+    EXPECT_EQ(host.page_colours.back(), TalkColour::Yellow);
+
+    host.tones_active = 1u << 4;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    EXPECT_EQ(ptt.PageState(), 2);
+    EXPECT_EQ(host.page_colours.back(), TalkColour::Red);
+    EXPECT_FALSE(ptt.Keyed());
+
+    host.tones_active = 0;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    EXPECT_EQ(ptt.PageState(), 3);
+    EXPECT_TRUE(ptt.PageDone());
+    EXPECT_TRUE(ptt.Keyed());
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+
+    host.p_down = false;
+    ptt.OnPageEvent(PageEvent::PUp);
+    EXPECT_EQ(ptt.PageState(), 0);
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_EQ(commands.sent.back(), "N208 05 0");
+    EXPECT_EQ(host.page_colours.back(), TalkColour::Normal);
+    EXPECT_EQ(host.pages_sent, 1);
+}
+
+TEST_F(PushToTalkTest, TonesOfAnotherPortDoNotAdvanceThePage) {
+    ptt.OnPageEvent(PageEvent::ButtonDown);
+    host.tones_active = 1u << 2;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    EXPECT_EQ(ptt.PageState(), 1);
+    ptt.OnPageEvent(PageEvent::ButtonUp);
+    EXPECT_EQ(ptt.PageState(), 0);
+}
+
+}  // namespace
