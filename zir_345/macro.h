@@ -53,9 +53,15 @@ bool MacroNumberIsEditable(int macro_number);
 bool ConvertStringToData(std::string_view text, macro_storage_t* target);
 
 class PersistentStructureWriter;
-// Writes {i[0]={cmd=0x..,data={i[0]=..,...,i[99]=0}},...} through the writer (the caller opens
-// and closes it): for each line a nested field. A command number above 1000 stops the writing.
+// Writes the lines through an opened writer (the caller closes it), one nested field per line:
+// i[k]={cmd=0x..,data="..."}, the data quoted with line feeds as 0x8A, the form the reader takes
+// back. A command number above 1000 stops the writing.
 void PersistentWriteMacroFields(PersistentStructureWriter& writer, const macro_storage_t& macro);
-// Writes the whole macro as a nested field `name` of an open writer ("{}" when empty).
+// The gateway's own form: data as a byte array of 100 elements (the data, a terminator, zeros),
+// i[k]={cmd=0x..,data={i[0]=..,...,i[99]=0}}. The reader does not take this form back.
+void PersistentWriteMacroFieldsAsByteArrays(PersistentStructureWriter& writer,
+                                            const macro_storage_t& macro);
+// Writes the whole macro (quoted data) as a nested field `name` of an open writer ("{}" when
+// empty).
 void PersistentWriteMacro(PersistentStructureWriter& writer, const char* name,
                           const macro_storage_t& macro);
