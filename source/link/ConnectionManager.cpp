@@ -1,0 +1,376 @@
+// The connection states 0 to 7, the dispatch loop and the status log.
+#include "source/link/ConnectionManager.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, ConnectionManager::kStateCount> kStateNames{
+    "Not Connected",
+    "Opening Connection",
+    "Waiting for Connection",
+    "Starting Client",
+    "Enabling Monitoring",
+    "Preparing to Synchronize",
+    "Synchronizing",
+    "Connected",
+    "---- Misc ----",
+    "Starting Firmware Update",
+    "Resetting for Serial Update.",
+    "Transferring image via serial...",
+    "Tranferring image via FTP...",
+    "Flash Complete.",
+    "Programming Flash (5 min)",
+    "Programming Flash (5 min)",
+    "Preparing to burn flash.",
+    "Exiting client.",
+    "Rebooting.",
+    "Saving settings.",
+    "Waiting to Reconnect",
+};
+
+// The gateway client's exit character (Ctrl-X).
+constexpr std::string_view kClientExit = "\x18";
+
+constexpr int kSerialCommandSource = 12;
+constexpr int kMaxClientStartAttempts = 10;
+
+void PadTo(std::string& row, std::size_t column) {
+    do {
+        row += ' ';
+    } while (row.size() < column);
+}
+
+}  // namespace
+
+std::string FormatLogRow(std::string_view c1, std::string_view c2, std::string_view c3,
+                         std::string_view c4, std::string_view c5) {
+    std::string row(c1);
+    PadTo(row, 28);
+    row += c2;
+    PadTo(row, 60);
+    row += c3;
+    PadTo(row, 80);
+    row += c4;
+    PadTo(row, 100);
+    row += c5;
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+const ConnectionManager::StateHandler ConnectionManager::kStateHandlers[kStateCount] = {
+    &ConnectionManager::NotConnected,
+    &ConnectionManager::OpeningConnection,
+    &ConnectionManager::WaitingForConnection,
+    &ConnectionManager::StartingClient,
+    &ConnectionManager::EnablingMonitoring,
+    &ConnectionManager::PreparingToSynchronize,
+    &ConnectionManager::Synchronizing,
+    &ConnectionManager::Connected,
+    &ConnectionManager::NeverEntered,
+    &ConnectionManager::StartingFirmwareUpdate,
+    &ConnectionManager::ResettingForSerialUpdate,
+    &ConnectionManager::TransferringViaSerial,
+    &ConnectionManager::TransferringViaFtp,
+    &ConnectionManager::NeverEntered,
+    &ConnectionManager::ProgrammingFlashSerial,
+    &ConnectionManager::ProgrammingFlashNetwork,
+    &ConnectionManager::PreparingToBurnFlash,
+    &ConnectionManager::ExitingClient,
+    &ConnectionManager::Rebooting,
+    &ConnectionManager::SavingSettings,
+    &ConnectionManager::WaitingToReconnect,
+};
+
+ConnectionManager::ConnectionManager(SerialCommClass& link, ConnectionCommands& commands,
+                                     const ConnectionSettingsSource& settings, Hooks hooks)
+    : link_(link),
+      commands_(commands),
+      settings_(settings),
+      timer_(hooks.timer),
+      status_(hooks.status),
+      main_window_(hooks.main_window),
+      peers_(hooks.peers),
+      clock_(hooks.clock) {}
+
+std::string ConnectionManager::StateName(int state) {
+    if (state < 0 || state >= kStateCount) {
+        return "Unknown";
+    }
+    return std::string(kStateNames[static_cast<std::size_t>(state)]);
+}
+
+void ConnectionManager::AddLogRow(std::string_view c1, std::string_view c2, std::string_view c3,
+                                  std::string_view c4) {
+    if (status_.StopScrollingChecked()) {
+        return;
+    }
+    status_.AppendLogRow(FormatLogRow(c1, c2, c3, c4));
+}
+
+// Steps that wait (message boxes, paced sending, transfers) process window messages, so events may
+// arrive while a dispatch is running; they are dropped, never queued.
+void ConnectionManager::Dispatch(int event) {
+    if (dispatch_depth_ != 0) {
+        if (event != TIMER_EXPIRED) {
+            AddLogRow(StateName(state_), EventName(event), "<- Ignoring to avoid going reentrant");
+        }
+        return;
+    }
+    dispatch_depth_ = 1;
+    AddLogRow(StateName(state_), EventName(event));
+    const int previous = state_;
+    if (event == START_CONNECTING) {
+        state_ = 1;
+    } else if (event == STOP_CONNECTING) {
+        state_ = 0;
+        link_.SendText(kClientExit);
+    } else if (state_ >= 0 && state_ < kStateCount) {
+        (this->*kStateHandlers[state_])(event);
+    }
+    if (state_ != previous) {
+        AddLogRow("", "", "Switching to state:", StateName(state_));
+    }
+    status_.ShowState(state_);
+    main_window_.SetStatusPanel(1, prompt_text_);
+    main_window_.SetStatusPanel(2, remote_connection_text_);
+    dispatch_depth_ = 0;
+    if (state_ != previous) {
+        Dispatch(ENTERING_STATE);
+    }
+}
+
+void ConnectionManager::CloseLinkReportingFailure() {
+    main_window_.LogVerbose("Closing connection (if not already closed).");
+    if (!link_.CloseLink()) {
+        main_window_.ShowMessage(
+            "Unable to close connection.  Continuing to try to open a new connection...");
+    }
+}
+
+void ConnectionManager::NotConnected(int event) {
+    if (event != ENTERING_STATE) {
+        return;
+    }
+    main_window_.ShowConnectedView(false);
+    main_window_.LogVerbose("Closing connection (if not already closed).");
+    if (peers_.DvrHasOpenFtpConnection()) {
+        peers_.DvrDisconnectAndClearLists();
+    }
+    if (!link_.CloseLink()) {
+        main_window_.ShowMessage(
+            "Unable to close connection.  Continuing to try to open a new connection...");
+    }
+}
+
+void ConnectionManager::OpeningConnection(int /*event*/) {
+    status_.ShowWindow();
+    main_window_.ShowConnectedView(false);
+    peers_.SetVoipConnected(false);
+    CloseLinkReportingFailure();
+    main_window_.LogVerbose("Opening connection");
+    const bool serial = link_.IsSerialLink();
+    const std::string location =
+        serial ? settings_.ComPortText() : settings_.PortSettings().address;
+    if (link_.OpenLink()) {
+        state_ = 2;
+    } else {
+        main_window_.ShowMessage("Unable to open " + location +
+                                 "\n\nAnother program may be using it");
+        state_ = 0;
+    }
+    status_.SetConnectionInfo(serial ? "Serial" : "Telnet", location);
+}
+
+void ConnectionManager::WaitingForConnection(int event) {
+    const bool serial = link_.IsSerialLink();
+    switch (event) {
+        case ENTERING_STATE:
+            if (serial) {
+                link_.SendText(" \r");
+                timer_.SetTimer(1000);
+            } else {
+                timer_.SetTimer(keep_alive_.MaxConnectionResponseTime * 1000);
+            }
+            break;
+        case TIMER_EXPIRED:
+            // A serial gateway answers with whatever prompt it is at; a silent telnet link is
+            // reopened.
+            if (serial) {
+                link_.SendText(" \r");
+            } else {
+                state_ = 1;
+            }
+            break;
+        case BootLoaderPromptHandle:
+            main_window_.LogVerbose(
+                "Sending \"run bootcmd\" command to start uClinux from U-Boot.");
+            link_.SendTextPaced("run bootcmd\r");
+            break;
+        case TelnetUserPromptHandle:
+            main_window_.LogVerbose("Sending Telnet Username");
+            link_.SendText("root\r\n");
+            break;
+        case TelnetPasswordPromptHandle:
+            timer_.SetTimer(keep_alive_.PasswordTimeoutLength * 1000);
+            main_window_.LogVerbose("Sending Telnet Password");
+            link_.SendText(settings_.DevicePassword() + "\r\n");
+            break;
+        case TelnetIncorrectLoginHandle:
+            main_window_.ShowMessage("Incorrect Login (check password)");
+            state_ = 0;
+            break;
+        case DSPRootPromptHandle:
+            state_ = 3;
+            break;
+        case PromptHandle:
+            state_ = 4;
+            break;
+        case UBootBadMagicNum:
+        case UBootBadDataCRC:
+        case UBootBadHeaderChecksum:
+            main_window_.LogVerbose("Boot problem");
+            if (main_window_.AskYesNo(
+                    "The Firmware seems to be corrupted. OK to start serial recovery?",
+                    "Boot Problem")) {
+                state_ = 9;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::StartingClient(int event) {
+    if (event == ENTERING_STATE) {
+        client_start_attempts_ = 0;
+        event = TIMER_EXPIRED;
+    }
+    if (event == TIMER_EXPIRED) {
+        ++client_start_attempts_;
+        if (client_start_attempts_ >= kMaxClientStartAttempts) {
+            main_window_.ShowMessage(
+                "It appears that there is a problem starting the client. \nIf the problem "
+                "persists, please reset your controller and connect again.");
+            state_ = 0;
+            return;
+        }
+        main_window_.LogVerbose("Starting client");
+        link_.SendText("client no-carriage-returns\r\n");
+        timer_.SetTimer(2000);
+    } else if (event == PromptHandle) {
+        state_ = 4;
+    }
+}
+
+void ConnectionManager::EnablingMonitoring(int event) {
+    if (event == ENTERING_STATE) {
+        main_window_.LogVerbose("Enabling remote logging");
+        commands_.SetRemoteLogging(1);
+        return;
+    }
+    if (event == SerialSourceHandle) {
+        command_source_ = kSerialCommandSource;
+        remote_connection_text_ = "Remote Connection: Serial";
+        state_ = 5;
+        return;
+    }
+    if (event >= Telnet1SourceHandle && event <= Telnet4SourceHandle) {
+        const int n = event - Telnet1SourceHandle + 1;
+        command_source_ = static_cast<std::uint8_t>(kSerialCommandSource + n);
+        const std::string number = std::to_string(n);
+        remote_connection_text_ = link_.IsSerialLink()
+                                      ? "Remote Connection: Client " + number + " (Serial)"
+                                      : "Remote Connection: Telnet " + number + " (" +
+                                            settings_.PortSettings().address + ")";
+        state_ = 5;
+    }
+}
+
+void ConnectionManager::PreparingToSynchronize(int event) {
+    if (event == ENTERING_STATE) {
+        main_window_.LogVerbose("Preparing to synchronize...");
+        commands_.RequestSynchronization();
+    } else if (event == SynchHandle) {
+        state_ = 6;  // the gateway's full report has begun
+    }
+}
+
+void ConnectionManager::Synchronizing(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            main_window_.LogVerbose("Synchronization started...");
+            timer_.SetTimer(1000);
+            break;
+        case TIMER_EXPIRED:
+            // The client answers with its prompt once the report is out.
+            main_window_.LogVerbose("Synchronizing...");
+            link_.SendText("\r");
+            break;
+        case PromptHandle:
+            SynchronizationFinished();
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::SynchronizationFinished() {
+    main_window_.LogVerbose("Synchronization finished.");
+    state_ = 7;
+    if (!status_.StayOpenAfterConnectingChecked()) {
+        status_.HideWindow();
+    }
+    peers_.HideFirmwareProgress();
+    main_window_.ShowConnectedView(true);
+    link_.SetSendingEnabled(true);
+    timer_.SetTimer(keep_alive_.NormalPingTime * 1000);
+    pings_without_prompt_ = 0;
+    pings_without_crc_ = 0;
+    if (!peers_.SynchronizerClosedOnce() && !link_.CheckFirmwareAgainstConsole()) {
+        peers_.ShowSynchronizer();
+    }
+    main_window_.LogVerbose("Enabling VoIP if it is enabled.");
+    peers_.SetVoipConnected(true);
+}
+
+void ConnectionManager::Connected(int event) {
+    main_window_.ShowConnectedView(true);
+    switch (event) {
+        case PromptHandle:
+            pings_without_prompt_ = 0;
+            prompt_text_ = "Trigger Data Event: ZORA>";
+            break;
+        case TIMER_EXPIRED:
+            commands_.Ping();
+            if (++pings_without_prompt_ > keep_alive_.MaxPingsWithoutPrompt) {
+                main_window_.LogVerbose(
+                    "Reconnecting (too long since received response to ping)...");
+                state_ = 1;
+            }
+            if (++pings_without_crc_ > keep_alive_.MaxPingsWithoutCRC) {
+                main_window_.LogVerbose("Reconnecting (too long since received CRC)...");
+                state_ = 1;
+            }
+            break;
+        case CORRECT_CRC_RECEIVED:
+            pings_without_crc_ = 0;
+            break;
+        case FORCE_RESYNC:
+            // The entry of state 5 asks a second time.
+            main_window_.LogVerbose("Forcing resychronization (CRC didn't match)...");
+            state_ = 5;
+            commands_.RequestSynchronization();
+            if (!status_.IsWindowVisible()) {
+                status_.ShowWindow();
+            }
+            break;
+        case START_FIRMWARE_UPDATE:
+            state_ = 9;
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::NeverEntered(int /*event*/) {}

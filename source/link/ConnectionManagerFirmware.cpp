@@ -1,0 +1,263 @@
+// The firmware update states 9 to 20: what is typed at the gateway and when the machine moves on.
+// The file dialog, the progress window, the YMODEM sender and the FTP upload are reached through
+// FirmwareUpdateSteps, which the firmware update module implements.
+#include "source/link/ConnectionManager.h"
+
+namespace {
+
+constexpr std::string_view kNetworkUpdateRefusedVersion = "V3.17";
+constexpr std::string_view kOldFirmwareVersion = "V3.17";
+constexpr int kFlashBarMaximum = 200;
+
+}  // namespace
+
+void ConnectionManager::WaitTicks(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        clock_.WaitProcessingEvents(100);
+    }
+}
+
+void ConnectionManager::FlashTick() {
+    flash_ticks_ += 1.0f;
+    firmware_->ProgressSetUserValue(flash_ticks_);
+}
+
+// Acts on the first event it receives, its entry.
+void ConnectionManager::StartingFirmwareUpdate(int /*event*/) {
+    if (firmware_ == nullptr || !firmware_->ChooseFirmwareImage()) {
+        state_ = 1;
+        return;
+    }
+    main_window_.LogVerbose("Starting firmware update...");
+    main_window_.ShowConnectedView(false);
+    firmware_->ProgressSetPercent(0);
+    firmware_->ProgressSetMaximum(100);
+    firmware_->ProgressShow();
+    firmware_->CloseAboutWindow();
+    if (link_.IsSerialLink()) {
+        state_ = 10;
+    } else if (link_.FirmwareVersionIs(kNetworkUpdateRefusedVersion)) {
+        main_window_.ShowMessage(
+            "Network Updates aren't supported for this firmware version.  Please connect "
+            "serially.");
+        main_window_.ShowConnectedView(true);
+        firmware_->ProgressClose();
+        state_ = 7;
+    } else {
+        state_ = 12;
+    }
+}
+
+void ConnectionManager::ResettingForSerialUpdate(int event) {
+    if (event == ENTERING_STATE) {
+        link_.SendText("\r035\r");  // the client's reset command
+    } else if (event == ShouldWeRunHandle || event == BootLoaderPromptHandle) {
+        main_window_.LogVerbose("Stopping bootloader from starting the firmware.");
+        link_.SendText("\r");
+        main_window_.LogVerbose("Restart aborted to prepare for firmware update via serial port.");
+        state_ = 11;
+    }
+}
+
+void ConnectionManager::TransferringViaSerial(int event) {
+    const bool serial = link_.IsSerialLink();
+    if (serial) {
+        main_window_.LogVerbose("Transferring (protocol status is " +
+                                std::to_string(firmware_->ProtocolStatus()) + ")...");
+    }
+    if (event == ENTERING_STATE) {
+        firmware_->ProgressSetStatus("Starting transfer...");
+        main_window_.LogVerbose("Starting transfer...");
+        if (serial) {
+            WaitTicks(20);
+            StartYmodemSend();
+            main_window_.LogVerbose("File transfer started...");
+        }
+    } else if (event == BootLoaderPromptHandle) {
+        main_window_.LogVerbose("Serial file transfer complete.");
+        state_ = 14;
+    }
+}
+
+// U-Boot receives the image into RAM at 0x1000000.
+void ConnectionManager::StartYmodemSend() {
+    main_window_.LogVerbose("Sending command to enable receiver: loady 0x1000000\r");
+    link_.SendTextPaced("loady 0x1000000\r");
+    WaitTicks(2);
+    main_window_.LogVerbose("Starting transfer...");
+    firmware_->ProgressSetStatus("Transferring...");
+    firmware_->StartYmodemTransmit();
+    main_window_.LogVerbose("Transfer started...");
+    firmware_->ProgressSetStatus("Transfer started...");
+}
+
+void ConnectionManager::ProgrammingFlashSerial(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            firmware_->ProgressSetStatus("DO NOT INTERRUPT POWER ON UNIT!");
+            firmware_->ProgressSetPercent(0);
+            firmware_->ProgressSetColour(ProgressColour::Red);
+            timer_.SetTimer(1000);
+            flash_ticks_ = 0.0f;
+            firmware_->ProgressSetMaximum(kFlashBarMaximum);
+            link_.SendTextPaced(" \r");
+            main_window_.LogVerbose("Sending eeprom write 0x1000000 0x80000 0xD80000\r");
+            link_.SendTextPaced("eeprom write 0x1000000 0x80000 0xD80000\r");
+            break;
+        case TIMER_EXPIRED:
+            FlashTick();
+            break;
+        case BootLoaderPromptHandle:
+            // The boot loader is back at its prompt: the flash is written.
+            firmware_->ProgressSetPercent(100);
+            firmware_->ProgressSetStatus("Flash Programming Complete. Resetting...");
+            clock_.Sleep(3000);
+            firmware_->ProgressSetColour(ProgressColour::Blue);
+            main_window_.LogVerbose("Flash programming complete.  Reconnecting...");
+            firmware_->ProgressSetStatus("Flash programming complete.  Reconnecting...");
+            link_.SendText("reset\r");
+            link_.CloseLink();
+            link_.OpenLink();
+            state_ = 20;
+            break;
+        default:
+            break;
+    }
+}
+
+// The upload step itself decides where the machine goes next.
+void ConnectionManager::TransferringViaFtp(int event) {
+    if (event != ENTERING_STATE) {
+        return;
+    }
+    firmware_->ProgressSetStatus("Starting transfer...");
+    main_window_.LogVerbose("Starting transfer...");
+    main_window_.LogVerbose("File transfer started...");
+    switch (firmware_->UploadFirmwareImage()) {
+        case FtpUploadOutcome::NoConnection:
+            state_ = 7;
+            break;
+        case FtpUploadOutcome::UploadFailed:
+            state_ = 20;
+            break;
+        case FtpUploadOutcome::ConnectionLost:
+            state_ = 1;
+            break;
+        case FtpUploadOutcome::Succeeded:
+            state_ = 19;
+            break;
+    }
+}
+
+void ConnectionManager::SavingSettings(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            link_.SendText("!207 1!");  // the gateway saves its settings
+            timer_.SetTimer(1000);
+            break;
+        case TIMER_EXPIRED:
+            link_.SendText("\r");
+            break;
+        case SaveFinished:
+            state_ = 17;
+            break;
+        case PromptHandle:
+            // Older firmware prints no "Save Complete."; its client prompt ends the save.
+            if (link_.FirmwareVersionAtMost(kOldFirmwareVersion)) {
+                state_ = 17;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::ExitingClient(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            link_.SendText("\x18");
+            timer_.SetTimer(1000);
+            break;
+        case TIMER_EXPIRED:
+            link_.SendText("\r");
+            break;
+        case PromptHandle:
+            link_.SendText("\x18");
+            break;
+        case DSPRootPromptHandle:
+            state_ = 16;
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::PreparingToBurnFlash(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            link_.SendText("stop-all \r");
+            timer_.SetTimer(1000);
+            break;
+        case TIMER_EXPIRED:
+            link_.SendText("\r");
+            break;
+        case DSPRootPromptHandle:
+            state_ = 15;
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::ProgrammingFlashNetwork(int event) {
+    switch (event) {
+        case ENTERING_STATE:
+            firmware_->ProgressSetStatus("DO NOT INTERRUPT POWER ON UNIT!");
+            firmware_->ProgressSetPercent(0);
+            firmware_->ProgressSetColour(ProgressColour::Red);
+            firmware_->ProgressSetMaximum(kFlashBarMaximum);
+            timer_.SetTimer(1000);
+            flash_ticks_ = 0.0f;
+            link_.SendText(link_.FirmwareVersionAtMost(kOldFirmwareVersion)
+                               ? "\rdd if=update.bin of=/dev/mtdblock3 \r"
+                               : "ddwrapper \r");
+            break;
+        case TIMER_EXPIRED:
+            FlashTick();
+            break;
+        case BurnSucceeded:
+        case OldFirmFinished:
+            firmware_->ProgressSetPercent(100);
+            firmware_->ProgressSetStatus("Flash Programming Complete. Resetting...");
+            clock_.Sleep(3000);
+            firmware_->ProgressSetColour(ProgressColour::Blue);
+            firmware_->ProgressAddDetail("Firmware updated successfully.");
+            firmware_->ProgressClose();
+            state_ = 18;
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectionManager::Rebooting(int event) {
+    if (event == ENTERING_STATE) {
+        link_.SendText("reboot \r");
+        timer_.SetTimer(5000);
+    } else if (event == TIMER_EXPIRED) {
+        state_ = 20;
+    }
+}
+
+// The interval is whatever the previous state set.
+void ConnectionManager::WaitingToReconnect(int event) {
+    if (event != TIMER_EXPIRED) {
+        return;
+    }
+    main_window_.LogVerbose("Attemping to reconnect...");
+    state_ = 1;
+    if (firmware_ != nullptr) {
+        firmware_->ProgressClose();
+    }
+    peers_.CloseSynchronizer();
+}

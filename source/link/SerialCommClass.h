@@ -1,0 +1,118 @@
+// SerialCommClass: the console's byte link to the gateway's text console. Recognises the prompt
+// texts in the incoming stream, cuts out and CRC-checks the remote-logging blocks and hands them
+// to the mirror, and writes commands and text to the gateway.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "source/link/CommandSink.h"
+#include "source/link/ConnectionCommands.h"
+#include "source/link/ConnectionSettingsSource.h"
+#include "source/link/LinkHooks.h"
+#include "source/link/LinkPort.h"
+#include "source/link/StreamMatcher.h"
+#include "zir_345/crc.h"
+
+class SerialCommClass final : public CommandSink, public LinkPortListener {
+public:
+    static constexpr std::size_t kMaxReadSize = 4096;
+    // A remote-logging block larger than this is dropped and a full resynchronisation is forced;
+    // the gateway's whole report is a small fraction of it.
+    static constexpr std::size_t kDefaultBlockSizeLimit = 8u << 20;
+
+    // The port of each kind; the connection settings choose which one OpenLink uses. Both may be
+    // the same object.
+    SerialCommClass(LinkPort& serial_port, LinkPort& tcp_port,
+                    const ConnectionSettingsSource& settings, WaitClock& clock);
+    ~SerialCommClass() override;
+    SerialCommClass(const SerialCommClass&) = delete;
+    SerialCommClass& operator=(const SerialCommClass&) = delete;
+
+    // Collaborators, set once at start-up; a missing one is skipped.
+    void SetEventSink(LinkEventSink* sink) { event_sink_ = sink; }
+    void SetMirrorHooks(MirrorHooks* mirror) { mirror_ = mirror; }
+    void SetView(LinkView* view) { view_ = view; }
+    void SetFirmwareCheckView(FirmwareCheckView* view) { firmware_view_ = view; }
+    void SetConnectionCommands(ConnectionCommands* commands) { commands_ = commands; }
+
+    // Closes the port if open and opens it with the current settings; false when it cannot be
+    // opened (or the old one not closed).
+    bool OpenLink();
+    // Switches remote logging off, then closes the port (up to 10 tries, 100 ms apart); false
+    // when the port reports an error while closing.
+    bool CloseLink();
+    bool IsSerialLink() const;
+
+    // One received chunk: trigger events, then block extraction.
+    void ReceiveText(std::string_view text);
+
+    // CommandSink
+    void SendCommand(std::string_view text, bool expect_update) override;
+    bool SendingEnabled() const override { return sending_enabled_; }
+    void SetSendingEnabled(bool enabled) override { sending_enabled_ = enabled; }
+
+    // Writes the text unchanged; a port error drops it.
+    void SendText(std::string_view text);
+    // One character at a time, each after a 100 ms wait that processes window messages.
+    void SendTextPaced(std::string_view text);
+
+    // Comparisons of the gateway's firmware version (mirrored BuildDateTimeCurrent).
+    bool FirmwareVersionIs(std::string_view version) const;
+    bool FirmwareVersionAtMost(std::string_view version) const;
+    // Fills the synchronizer window; false when the firmware version is unknown or older than the
+    // console.
+    bool CheckFirmwareAgainstConsole();
+
+    // LinkPortListener
+    void DataReceived(const char* data, std::size_t length) override;
+    void TcpConnected() override;
+    void TcpDisconnected() override;
+    void TcpError(int error_number) override;
+
+    std::uint16_t SequenceCounter() const { return sequence_counter_; }
+    std::uint32_t RemoteCrc() const { return remote_crc_.value(); }
+    std::size_t BufferedBytes() const { return buffer_.size(); }
+    bool TriggersRegistered() const { return triggers_registered_; }
+    void SetBlockSizeLimit(std::size_t limit) { block_size_limit_ = limit; }
+
+private:
+    void RegisterTriggers() { triggers_registered_ = true; }
+    void DeliverTriggerEvents();
+    void ExtractBlocks();
+    void BoundBuffer();
+    void HandleBlock(std::string_view block);
+    void CheckRemoteCrc(std::string_view block);
+    void Dispatch(int event);
+    LinkPort& PortForSettings() const;
+
+    LinkPort& serial_port_;
+    LinkPort& tcp_port_;
+    LinkPort* open_port_ = nullptr;
+    const ConnectionSettingsSource& settings_;
+    WaitClock& clock_;
+    LinkEventSink* event_sink_ = nullptr;
+    MirrorHooks* mirror_ = nullptr;
+    LinkView* view_ = nullptr;
+    FirmwareCheckView* firmware_view_ = nullptr;
+    ConnectionCommands* commands_ = nullptr;
+
+    bool triggers_registered_ = false;
+    bool sending_enabled_ = true;
+    std::uint16_t sequence_counter_ = 0;
+    crc_t remote_crc_;
+
+    // The receive buffer holds the stream from offset buffer_base_ on. Matching is done once per
+    // byte as it arrives; what the matcher found waits in these queues until handled, so a chunk
+    // received while an earlier one is being handled (a nested event loop) keeps stream order.
+    StreamMatcher matcher_;
+    std::string buffer_;
+    std::uint64_t buffer_base_ = 0;
+    std::deque<int> pending_events_;
+    std::deque<std::uint64_t> start_markers_;  // offsets of start markers still in the buffer
+    std::deque<std::uint64_t> pending_end_markers_;
+    std::size_t block_size_limit_ = kDefaultBlockSizeLimit;
+};

@@ -1,0 +1,54 @@
+// Serial port of the device link.
+#include "source/link/qt/QtSerialLinkPort.h"
+
+#include <array>
+
+QtSerialLinkPort::QtSerialLinkPort() {
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { ReadAvailable(); });
+}
+
+bool QtSerialLinkPort::Open(const LinkPortSettings& settings) {
+    if (port_.isOpen()) {
+        port_.close();
+    }
+    port_.setPortName(QString::fromStdString(settings.serial_port));
+    if (!port_.setBaudRate(settings.baud) || !port_.setDataBits(QSerialPort::Data8) ||
+        !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
+        !port_.setFlowControl(QSerialPort::NoFlowControl)) {
+        return false;
+    }
+    return port_.open(QIODevice::ReadWrite);
+}
+
+bool QtSerialLinkPort::Close() {
+    if (port_.isOpen()) {
+        port_.flush();
+        port_.close();
+    }
+    return true;
+}
+
+bool QtSerialLinkPort::IsOpen() const {
+    return port_.isOpen();
+}
+
+bool QtSerialLinkPort::Write(std::string_view text) {
+    if (!port_.isOpen()) {
+        return false;
+    }
+    const auto length = static_cast<qint64>(text.size());
+    return port_.write(text.data(), length) == length;
+}
+
+void QtSerialLinkPort::ReadAvailable() {
+    std::array<char, 4096> buffer;
+    while (port_.bytesAvailable() > 0) {
+        const qint64 read = port_.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (read <= 0) {
+            break;
+        }
+        if (listener_ != nullptr) {
+            listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
+        }
+    }
+}
