@@ -1,6 +1,7 @@
 // CommandEncoder: one operation per gateway change, each building its command text.
 #include "source/encoder/CommandEncoder.h"
 
+#include "source/encoder/DestinationRecord.h"
 #include "zir_345/internal_error.h"
 
 using zircommands::FormatCommand;
@@ -58,8 +59,9 @@ const char* MacroLineCommand(bool first_line) {
 
 }  // namespace
 
-CommandEncoder::CommandEncoder(CommandSink& sink, const MirroredSettings& mirror)
-    : sink_(sink), mirror_(mirror) {}
+CommandEncoder::CommandEncoder(CommandSink& sink, const MirroredSettings& mirror,
+                               PersistenceBuffer& persistence_buffer)
+    : sink_(sink), mirror_(mirror), persistence_buffer_(persistence_buffer) {}
 
 bool CommandEncoder::FieldTextAccepted(std::string_view operation, std::string_view text) {
     const auto reason = zircommands::RefusalReasonForFieldText(text);
@@ -384,6 +386,23 @@ void CommandEncoder::SetFrequencyField(int destination, int field, std::string_v
     }
     const std::string field_and_value = FormatCommand("%d ", field) + std::string(value);
     Send(FormatCommand("N227 %03d %s", destination, field_and_value.c_str()));
+}
+
+void CommandEncoder::StoreDestination(int destination, std::span<const std::string> row,
+                                      bool apply) {
+    const auto record = zircommands::DestinationRecordOfRow(row, persistence_buffer_);
+    if (!record) {
+        return;
+    }
+    if (const auto reason = zircommands::RefusalReasonForEscapedText(record->text)) {
+        if (error_sink_ != nullptr) {
+            error_sink_->ReportRefusedText("StoreDestination", *reason);
+        }
+        return;
+    }
+    const std::string escaped = zircommands::EscapeDestinationText(record->text);
+    Send(FormatCommand("N229 0 %03d %d %d \"%s\" !", destination, record->kind, apply ? 1 : 0,
+                       escaped.c_str()));
 }
 
 void CommandEncoder::ApplyDestinations(int first_destination, int last_destination) {

@@ -13,6 +13,8 @@
 #include "source/link/CommandSink.h"
 #include "source/link/ConnectionCommands.h"
 
+class PersistenceBuffer;
+
 // Port arguments are 1-based (as written in most command fields) unless named port_index, which
 // is 0-based and gets 1 added where the command writes a port. Operator texts that would end
 // their field or the command are refused through the EncoderErrorSink; nothing is sent then.
@@ -29,7 +31,9 @@ public:
         HalfDuplex,
     };
 
-    CommandEncoder(CommandSink& sink, const MirroredSettings& mirror);
+    // The persistence buffer is the process's one buffer; destination records are written there.
+    CommandEncoder(CommandSink& sink, const MirroredSettings& mirror,
+                   PersistenceBuffer& persistence_buffer);
 
     // Both hooks are optional; without them refusals and redisplay requests go nowhere.
     void SetErrorSink(EncoderErrorSink* error_sink) { error_sink_ = error_sink; }
@@ -98,6 +102,9 @@ public:
     void SetDestinationField(int destination, int field, std::string_view value);
     void SetChannelNumber(int destination, int channel);
     void SetFrequencyField(int destination, int field, std::string_view value);
+    // One grid row (its cells in column order) as a complete destination record; apply false
+    // leaves it waiting for ApplyDestinations.
+    void StoreDestination(int destination, std::span<const std::string> row, bool apply);
     void ApplyDestinations(int first_destination, int last_destination);
     void EditPageMacro(int destination_index, int sub_command, std::string_view text);
 
@@ -145,6 +152,7 @@ private:
 
     CommandSink& sink_;
     const MirroredSettings& mirror_;
+    PersistenceBuffer& persistence_buffer_;
     EncoderErrorSink* error_sink_ = nullptr;
     NetworkSettingsDisplay* network_display_ = nullptr;
 };

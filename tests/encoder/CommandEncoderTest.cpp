@@ -9,6 +9,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "tests/encoder/FakeCommandSink.h"
 #include "tests/encoder/FakeMirroredSettings.h"
+#include "zir_345/PersistenceBuffer.h"
 #include "zir_345/internal_error.h"
 
 namespace {
@@ -57,7 +58,8 @@ protected:
     FakeMirroredSettings mirror;
     RecordingErrorSink errors;
     RecordingNetworkDisplay network_display;
-    CommandEncoder encoder{sink, mirror};
+    PersistenceBuffer buffer;
+    CommandEncoder encoder{sink, mirror, buffer};
 };
 
 std::string CaseName(const testing::TestParamInfo<EncoderCase>& info) {
@@ -606,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(QuotedAndFreeTexts, RefusedText, testing::ValuesIn(kRef
 TEST(EncoderOnTheWire, FramedOnceAndSequencedOnlyWhenAnUpdateIsExpected) {
     FakeCommandSink sink;
     FakeMirroredSettings mirror;
-    CommandEncoder encoder(sink, mirror);
+    PersistenceBuffer buffer;
+    CommandEncoder encoder(sink, mirror, buffer);
     encoder.Patch(0, 0, 0, 2, "03");
     encoder.Ping();
     encoder.SetRemoteLogging(1);
@@ -623,7 +626,8 @@ TEST(EncoderOnTheWire, FramedOnceAndSequencedOnlyWhenAnUpdateIsExpected) {
 TEST(EncoderSendingScope, NestedScopesRestoreWhatTheyFound) {
     FakeCommandSink sink;
     FakeMirroredSettings mirror;
-    CommandEncoder encoder(sink, mirror);
+    PersistenceBuffer buffer;
+    CommandEncoder encoder(sink, mirror, buffer);
     {
         DisableSendingZirCommandsUntilExitScope_t outer(sink);
         {
@@ -643,7 +647,8 @@ TEST(EncoderPortChecks, OutOfRangePortsAreInternalErrorsAndSendNothing) {
     set_internal_error_handler([&](const char*, const char*, int) { ++internal_errors; });
     FakeCommandSink sink;
     FakeMirroredSettings mirror;
-    CommandEncoder encoder(sink, mirror);
+    PersistenceBuffer buffer;
+    CommandEncoder encoder(sink, mirror, buffer);
     encoder.SetRadioName(0, "Fire");
     encoder.SetRadioName(13, "Fire");
     encoder.SetRadioDescription(12, "x");
