@@ -58,6 +58,8 @@ public:
     void SetRadioDescription(int port_index, std::string_view description);
     void SetReceiverAccess(int port, const zircommands::ReceiverAccessConditions& conditions);
     void SetActiveLevels(int port, bool cor_active_high, bool ctcss_active_high);
+    // agc_flag is compared with the port's rx_agc_enabled bit as is (bit set = flag 1); the
+    // window passes 1 minus its AGC box and shows the box from the same bit.
     void SetRxLevel(int port, bool agc_flag, int level);
     void SetTxLevel(int port, bool line_level, int level);
     void SetToneLevel(int port, int level);
