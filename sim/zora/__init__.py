@@ -1,0 +1,1 @@
+"""ZORA gateway simulator: a stand-in for the gateway that the console talks to."""

@@ -1,0 +1,470 @@
+"""One text-console connection to the gateway (telnet or the serial port): login,
+root shell, the command client with its remote logging, and the boot loader."""
+
+import hmac
+import logging
+import os
+import queue
+import re
+import threading
+import time
+
+from . import commands
+from .crc import RunningCrc
+from .state import ALL
+
+log = logging.getLogger('zora.session')
+
+CLIENT_PROMPT = 'ZORA>'
+SHELL_PROMPT = 'root:~> '
+UBOOT_PROMPT = 'bfin> '
+LOGIN_PROMPT = 'blackfin login: '
+EXIT_CLIENT = 0x18
+MAX_COMMAND = 4096
+MAX_LOGIN_ATTEMPTS = 3
+
+UBOOT_BANNER = ('\r\n\r\nU-Boot 1.1.6 (ADI-2008R1.5) (Oct 14 2026 - 09:30:00)\r\n\r\n'
+                'CPU:   ADSP bf537-0.3 (Detected Rev: 0.3)\r\nBoard: ZORA radio gateway\r\n'
+                'Clock: VCO: 500 MHz, Core: 500 MHz, System: 125 MHz\r\nRAM:   64 MB\r\n'
+                'Flash: 16 MB\r\nIn:    serial\r\nOut:   serial\r\nErr:   serial\r\n')
+KERNEL_BOOT = ('\r\n## Booting image at 01000000 ...\r\n   Image Name:   uClinux Kernel and ext2\r\n'
+               '   Verifying Checksum ... OK\r\nStarting Kernel at = 00001000\r\n'
+               'Linux version 2.6.22.19-ADI-2008R1.5 (zora@build)\r\n'
+               'Starting ZORA services ... done\r\n\r\nBusyBox v1.4.1 built-in shell (msh)\r\n')
+
+
+class Transport:
+    """Writes through a queue so that slow or throttled peers never hold the gateway lock."""
+
+    def __init__(self, name):
+        self.name = name
+        self.queue = queue.Queue()
+        self.baud = 0
+        self.closed = threading.Event()
+        self.thread = threading.Thread(target=self._run, name='writer-' + name, daemon=True)
+        self.thread.start()
+
+    def write(self, data):
+        if isinstance(data, str):
+            data = data.encode('latin-1')
+        if not self.closed.is_set():
+            self.queue.put(data)
+
+    def close(self):
+        self.queue.put(None)
+
+    def _run(self):
+        while True:
+            data = self.queue.get()
+            if data is None:
+                break
+            try:
+                if self.baud:
+                    step = max(1, self.baud // 100)
+                    for k in range(0, len(data), step):
+                        chunk = data[k:k + step]
+                        self._send(chunk)
+                        time.sleep(len(chunk) * 10.0 / self.baud)
+                else:
+                    self._send(data)
+            except OSError:
+                break
+        self.closed.set()
+        self._shutdown()
+
+    def _send(self, data):
+        raise NotImplementedError
+
+    def _shutdown(self):
+        pass
+
+
+class SocketTransport(Transport):
+    def __init__(self, sock, name):
+        self.sock = sock
+        super().__init__(name)
+
+    def _send(self, data):
+        self.sock.sendall(data)
+
+    def _shutdown(self):
+        try:
+            self.sock.shutdown(2)
+        except OSError:
+            pass
+        self.sock.close()
+
+
+class FdTransport(Transport):
+    def __init__(self, fd, name):
+        self.fd = fd
+        super().__init__(name)
+
+    def _send(self, data):
+        while data:
+            n = os.write(self.fd, data)
+            data = data[n:]
+
+
+class ConsoleSession:
+    def __init__(self, gw, transport, serial=False, number=0):
+        self.gw = gw
+        self.transport = transport
+        self.serial = serial
+        self.number = number
+        self.source = 12 if serial else 12 + number
+        self.source_label = 'serial port' if serial else 'telnet %d' % number
+        self.mode = 'login_user'
+        self.crlf = True
+        self.line = bytearray()
+        self.last_cr = False
+        self.command = bytearray()
+        self.in_quote = False
+        self.escaped = False
+        self.login_user = ''
+        self.login_attempts = 0
+        self.remote_logging = False
+        self.full_report_requested = False
+        self.pending = {}
+        self.crc = RunningCrc()
+        self.corrupt_crc = 0
+        self.withhold_end = 0
+        self.alive = True
+
+    # ------------------------------------------------------------ output
+
+    def write(self, text):
+        if self.alive:
+            self.transport.write(text)
+
+    def nl(self):
+        return '\r\n' if self.crlf else '\n'
+
+    def write_lines(self, lines):
+        if lines:
+            self.write(''.join(line + self.nl() for line in lines))
+
+    def start(self):
+        with self.gw.lock:
+            if self.serial:
+                if self.gw.boot_loader:
+                    self.mode = 'uboot'
+                    self.write(UBOOT_BANNER + 'Hit any key to stop autoboot:  0\r\n' + UBOOT_PROMPT)
+                else:
+                    self.mode = 'shell'
+                    self.write('\r\n' + SHELL_PROMPT)
+            else:
+                self.mode = 'login_user'
+                self.write('\r\nZORA radio gateway (uClinux on Blackfin)\r\n\r\n' + LOGIN_PROMPT)
+
+    def close(self):
+        with self.gw.lock:
+            if not self.alive:
+                return
+            self.alive = False
+            self.remote_logging = False
+            if self in self.gw.sessions:
+                self.gw.sessions.remove(self)
+        self.transport.close()
+        log.info('%s closed', self.source_label)
+
+    # ------------------------------------------------------------ input
+
+    def feed(self, data):
+        with self.gw.lock:
+            for b in data:
+                if not self.alive:
+                    return
+                self._byte(b)
+            self.gw.flush_sessions()
+
+    def _byte(self, b):
+        mode = self.mode
+        if mode == 'client':
+            self._client_byte(b)
+        elif mode == 'autoboot':
+            self._stop_autoboot()
+        elif mode in ('down', 'busy'):
+            return
+        else:
+            self._line_byte(b)
+
+    def _line_byte(self, b):
+        if b == 0x0A and self.last_cr:
+            self.last_cr = False
+            return
+        self.last_cr = b == 0x0D
+        if b in (0x0D, 0x0A):
+            text = self.line.decode('latin-1')
+            self.line.clear()
+            self._line(text)
+        elif b in (0x08, 0x7F):
+            del self.line[-1:]
+        elif len(self.line) < MAX_COMMAND:
+            self.line.append(b)
+
+    def _line(self, text):
+        if self.mode == 'login_user':
+            self.login_user = text.strip()
+            self.mode = 'login_password'
+            self.write('Password: ')
+        elif self.mode == 'login_password':
+            self._check_login(text)
+        elif self.mode == 'shell':
+            self._shell(text.strip())
+        elif self.mode == 'uboot':
+            self._uboot(text.strip())
+
+    def _check_login(self, password):
+        ok_user = self.login_user == 'root'
+        ok_password = hmac.compare_digest(password.encode('latin-1'), self.gw.device_password.encode('latin-1'))
+        if ok_user and ok_password:
+            self.mode = 'shell'
+            log.info('%s logged in', self.source_label)
+            self.write('\r\n\r\nBusyBox v1.4.1 built-in shell (msh)\r\n' + SHELL_PROMPT)
+            return
+        self.login_attempts += 1
+        log.info('%s refused login', self.source_label)
+        self.write('\r\nLogin incorrect\r\n')
+        if self.login_attempts >= MAX_LOGIN_ATTEMPTS:
+            self.close()
+            return
+        self.mode = 'login_user'
+        self.write('\r\n' + LOGIN_PROMPT)
+
+    # ------------------------------------------------------------ root shell
+
+    def _shell(self, text):
+        if text:
+            self.write(text + '\r\n')
+        words = text.split()
+        if not words:
+            self.write(SHELL_PROMPT)
+            return
+        cmd = words[0]
+        if cmd == 'client':
+            self.crlf = 'no-carriage-returns' not in words[1:]
+            self.mode = 'client'
+            self.command.clear()
+            self.remote_logging = False
+            self.write('ZORA command client' + self.nl() + CLIENT_PROMPT)
+            return
+        if cmd in ('exit', 'logout') and not self.serial:
+            self.close()
+            return
+        out = self._shell_command(cmd, words, text)
+        if out is None:
+            return
+        self.write(''.join(line + '\r\n' for line in out) + SHELL_PROMPT)
+
+    def _shell_command(self, cmd, words, text):
+        gw = self.gw
+        image = os.path.join(gw.ftp_home(), 'update.bin')
+        if cmd == 'pwd':
+            return ['/root']
+        if cmd == 'ls':
+            return ['  '.join(sorted(os.listdir(gw.ftp_home())))]
+        if cmd == 'stop-all':
+            return ['Stopping ZORA services ... done']
+        if cmd == 'ddwrapper':
+            if not os.path.isfile(image):
+                return ['ddwrapper: update.bin: No such file or directory', 'Burn Failed.']
+            gw.take_firmware_image(image)
+            return ['Writing update.bin to /dev/mtdblock3 ...', 'Burn Complete.']
+        if text.startswith('dd ') and 'if=update.bin' in words:
+            if not os.path.isfile(image):
+                return ['dd: can\'t open \'update.bin\': No such file or directory']
+            gw.take_firmware_image(image)
+            records = (os.path.getsize(image) + 511) // 512
+            return ['%d+0 records in' % records, '%d+0 records out' % records]
+        if cmd == 'reboot':
+            self.write('\r\nThe system is going down NOW !!\r\n')
+            gw.request_reset()
+            return None
+        if cmd == 'uname':
+            return ['Linux zora 2.6.22.19-ADI-2008R1.5 blackfin']
+        return ['-sh: %s: not found' % cmd]
+
+    # ------------------------------------------------------------ boot loader
+
+    def _uboot(self, text):
+        if text:
+            self.write(text + '\r\n')
+        words = text.split()
+        if not words:
+            self.write(UBOOT_PROMPT)
+        elif text in ('run bootcmd', 'boot', 'bootm'):
+            self.mode = 'busy'
+            self.write(KERNEL_BOOT)
+            self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
+        elif words[0] == 'reset':
+            self.write('Resetting CPU ...\r\n')
+            self.on_reset()
+            self.gw.schedule(0.5, ('boot', id(self)), self.on_boot)
+        elif words[0] == 'eeprom' and words[1:2] == ['write']:
+            self.mode = 'busy'
+            self.write('EEPROM @0x0 write: addr 01000000  off 80000  count D80000 ... ')
+
+            def done():
+                self.mode = 'uboot'
+                self.write('done\r\n' + UBOOT_PROMPT)
+            self.gw.schedule(1.0, ('eeprom', id(self)), done)
+        elif words[0] == 'loady':
+            self.write('## Ready for binary (ymodem) download to 0x01000000 at 115200 bps...\r\n'
+                       '## YMODEM transfer is not available in this simulator\r\n' + UBOOT_PROMPT)
+        elif words[0] == 'printenv':
+            self.write('bootcmd=run ramboot\r\nbootdelay=3\r\nbaudrate=115200\r\n' + UBOOT_PROMPT)
+        else:
+            self.write("Unknown command '%s' - try 'help'\r\n" % words[0] + UBOOT_PROMPT)
+
+    def _kernel_up(self):
+        if self.alive and self.mode == 'busy':
+            self.mode = 'shell'
+            self.crlf = True
+            self.write(SHELL_PROMPT)
+
+    def _stop_autoboot(self):
+        self.gw.cancel(('autoboot', id(self)))
+        self.mode = 'uboot'
+        self.line.clear()
+        self.write('\r\n' + UBOOT_PROMPT)
+
+    def _autoboot(self, remaining):
+        if not self.alive or self.mode != 'autoboot':
+            return
+        if remaining > 0:
+            self.write('\b\b\b %d ' % remaining)
+            self.gw.schedule(1.0 * self.gw.autoboot_step, ('autoboot', id(self)),
+                             lambda: self._autoboot(remaining - 1))
+        else:
+            self.write('\b\b\b 0 \r\n')
+            self.mode = 'busy'
+            self.write(KERNEL_BOOT)
+            self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
+
+    def on_reset(self):
+        self.remote_logging = False
+        self.full_report_requested = False
+        self.pending.clear()
+        if self.serial:
+            self.mode = 'down'
+            self.crlf = True
+            self.write('\r\nRestarting system.\r\n')
+        else:
+            self.close()
+
+    def on_boot(self):
+        if not self.serial or not self.alive:
+            return
+        self.mode = 'autoboot'
+        self.write(UBOOT_BANNER + 'Hit any key to stop autoboot:  3 ')
+        self.gw.schedule(1.0 * self.gw.autoboot_step, ('autoboot', id(self)), lambda: self._autoboot(2))
+
+    # ------------------------------------------------------------ command client
+
+    def _client_byte(self, b):
+        if b == 0x0A and self.last_cr:
+            self.last_cr = False
+            return
+        self.last_cr = b == 0x0D
+        if b == EXIT_CLIENT:
+            self.mode = 'shell'
+            self.crlf = True
+            self.remote_logging = False
+            self.command.clear()
+            self.in_quote = False
+            self.write('\r\n' + SHELL_PROMPT)
+            return
+        escapes = self.command[:4] == b'N229'
+        if self.in_quote and b not in (0x0D, 0x0A):
+            if self.escaped:
+                self.escaped = False
+            elif b == 0x5C and escapes:
+                self.escaped = True
+            elif b == 0x22:
+                self.in_quote = False
+            self._append(b)
+            return
+        if b in (0x21, 0x0D, 0x0A):
+            text = self.command.decode('latin-1')
+            self.command.clear()
+            self.in_quote = self.escaped = False
+            if text.strip():
+                self._run_command(text)
+            elif b != 0x21:
+                self.write(CLIENT_PROMPT)
+            return
+        if b == 0x22:
+            self.in_quote = True
+        self._append(b)
+
+    def _append(self, b):
+        if len(self.command) < MAX_COMMAND:
+            self.command.append(b)
+        else:
+            self.command.clear()
+            self.in_quote = self.escaped = False
+            self.write(self.nl() + '[ERROR: command too long]' + self.nl() + CLIENT_PROMPT)
+
+    def _run_command(self, text):
+        gw = self.gw
+        gw.log_command(self.source_label, text)
+        if gw.no_ping_answers and re.match(r'\s*N223\b', text):
+            return
+        self.write('!%s!%s' % (text, self.nl()))
+        out, error = commands.execute(gw, self, text)
+        self.write_lines(out)
+        self.write_lines(['[ERROR: %s]' % error if error else '[OK]'])
+        gw.flush_sessions()
+        self.write(CLIENT_PROMPT)
+
+    # ------------------------------------------------------------ remote logging
+
+    def note_change(self, name, key):
+        if not self.remote_logging:
+            return
+        if key is ALL:
+            self.pending[name] = ALL
+            return
+        keys = self.pending.get(name, set())
+        if keys is ALL:
+            return
+        if isinstance(key, list):
+            keys.update(key)
+        else:
+            keys.add(key)
+        self.pending[name] = keys
+
+    def flush_changes(self):
+        if not self.alive or self.mode != 'client':
+            return
+        state = self.gw.state
+        if self.full_report_requested:
+            self.full_report_requested = False
+            self.pending.clear()
+            self.emit_block(state.full_text().split('\n')[:-1], clear=True)
+        elif self.remote_logging and self.pending:
+            pending, self.pending = self.pending, {}
+            lines = []
+            for name in sorted(pending, key=lambda n: state.variables[n].order):
+                lines += state.lines_for(name, pending[name])
+            self.emit_block(lines, clear=False)
+
+    def emit_block(self, lines, clear):
+        nl = self.nl()
+        covered = '\n' + ''.join(line + '\n' for line in lines)
+        if clear:
+            self.crc.reset()
+        self.crc.add(covered)
+        value = self.crc.value
+        if self.corrupt_crc:
+            self.corrupt_crc -= 1
+            value ^= 0x00000001
+        # The CRC covers what follows the start marker, or "Clear Remote CRC", up to "RemoteCRC".
+        text = '{Start Remote Logging}' + ('\nClear Remote CRC' if clear else '') + covered
+        text += 'RemoteCRC 0x%08X\n' % value
+        if self.withhold_end:
+            self.withhold_end -= 1
+        else:
+            text += '{End Remote Logging}\n'
+        self.write(text.replace('\n', nl) if nl != '\n' else text)
