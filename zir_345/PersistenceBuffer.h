@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-constexpr std::size_t PERSISTENCE_BUFFER_SIZE = 0x40000;       // 262 144 bytes
+constexpr std::size_t PERSISTENCE_BUFFER_SIZE = 0x40000;         // 262 144 bytes
 constexpr std::int32_t PERSISTENCE_BUFFER_MAX_LENGTH = 0x3FFFE;  // last valid length
 constexpr int MAX_PERSIST_PRINTF_SIZE = 4096;
 
@@ -27,7 +27,9 @@ public:
     const char* terminate();
 
     std::int32_t length() const { return length_; }
-    bool length_is_valid() const { return length_ >= 0 && length_ <= PERSISTENCE_BUFFER_MAX_LENGTH; }
+    bool length_is_valid() const {
+        return length_ >= 0 && length_ <= PERSISTENCE_BUFFER_MAX_LENGTH;
+    }
     // The text so far (the first length bytes, or the whole array less its last byte when the
     // length is no longer valid).
     std::string_view text() const;

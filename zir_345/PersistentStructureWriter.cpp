@@ -23,9 +23,11 @@ void PersistentStructureWriter::WriteUint32Field(const char* name, std::uint32_t
 void PersistentStructureWriter::WriteTextField(const char* name, const char* text) {
     const char* s = text == nullptr ? "" : text;
     // A comma would end the field early when read back.
+    // clang-format off
     if (!ZIR_CHECK(strchr ( s, ',' ) == NULL)) {
         s = "";
     }
+    // clang-format on
     persist_printf("%c%s=%s", separator_, name, s);
     separator_ = ',';
 }

@@ -38,8 +38,9 @@ const char* ConvertDataToString(subaudible_signaling_type_t value) {
 }
 
 const char* ConvertDataToString(subaudible_rx_tx_t value) {
-    return TableText(value, kRxTxPersist,
-                     "Invalid value in ConvertDataToString ( subaudible_rx_tx_t subaudible_rx_tx )");
+    return TableText(
+        value, kRxTxPersist,
+        "Invalid value in ConvertDataToString ( subaudible_rx_tx_t subaudible_rx_tx )");
 }
 
 const char* ConvertDataToString(rf_pwr_t value) {
@@ -102,11 +103,20 @@ bool ConvertStringToData(std::string_view text, rf_pwr_t* target) {
         return false;
     }
     switch (Lower(text[0])) {
-        case 'v': *target = RF_PWR_VERY_LOW; return true;
-        case 'l': *target = RF_PWR_LOW; return true;
-        case 'm': *target = RF_PWR_MEDIUM; return true;
-        case 'h': *target = RF_PWR_HIGH; return true;
-        default: return false;
+        case 'v':
+            *target = RF_PWR_VERY_LOW;
+            return true;
+        case 'l':
+            *target = RF_PWR_LOW;
+            return true;
+        case 'm':
+            *target = RF_PWR_MEDIUM;
+            return true;
+        case 'h':
+            *target = RF_PWR_HIGH;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -115,10 +125,17 @@ bool ConvertStringToData(std::string_view text, bandwidth_enum_t* target) {
         return false;
     }
     switch (Lower(text[0])) {
-        case 'n': *target = BANDWIDTH_NARROW; return true;
-        case 'm': *target = BANDWIDTH_MEDIUM; return true;
-        case 'w': *target = BANDWIDTH_WIDE; return true;
-        default: return false;
+        case 'n':
+            *target = BANDWIDTH_NARROW;
+            return true;
+        case 'm':
+            *target = BANDWIDTH_MEDIUM;
+            return true;
+        case 'w':
+            *target = BANDWIDTH_WIDE;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -172,8 +189,8 @@ bool ParseFixedPoint(std::string_view text, int decimals, std::uint32_t* target)
         if (overflow || (negative ? magnitude > 0x80000000ull : magnitude > 0x7FFFFFFFull)) {
             return false;
         }
-        whole = negative ? -static_cast<std::int64_t>(magnitude)
-                         : static_cast<std::int64_t>(magnitude);
+        whole =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     } else {
         consumed = 0;
     }

@@ -53,9 +53,9 @@ const char* ConvertDataToPrettyString(bandwidth_enum_t value);
 // Readers: true and stored when accepted, false and the target unchanged otherwise.
 bool ConvertStringToData(std::string_view text, subaudible_signaling_type_t* target);  // exact
 bool ConvertStringToData(std::string_view text, subaudible_rx_tx_t* target);  // r/R and t/T
-bool ConvertStringToData(std::string_view text, rf_pwr_t* target);          // first char v l m h
-bool ConvertStringToData(std::string_view text, bandwidth_enum_t* target);  // first char n m w
-bool ConvertStringToData(std::string_view text, vox_response_t* target);    // s m f or number
+bool ConvertStringToData(std::string_view text, rf_pwr_t* target);            // first char v l m h
+bool ConvertStringToData(std::string_view text, bandwidth_enum_t* target);    // first char n m w
+bool ConvertStringToData(std::string_view text, vox_response_t* target);      // s m f or number
 
 // A DCS code: three octal digits and a terminator; a new code is "023".
 class dcs_code_t {

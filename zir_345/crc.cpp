@@ -28,10 +28,9 @@ std::uint32_t AddBytesTo(std::uint32_t crc, const unsigned char* p, std::size_t 
     const auto& t = shared_tables().t;
     while (n >= kSlices) {
         const std::uint32_t w = crc ^ LoadBigEndian32(p);
-        crc = t[15][w >> 24] ^ t[14][(w >> 16) & 0xFF] ^ t[13][(w >> 8) & 0xFF] ^
-              t[12][w & 0xFF] ^ t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^
-              t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^
-              t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
+        crc = t[15][w >> 24] ^ t[14][(w >> 16) & 0xFF] ^ t[13][(w >> 8) & 0xFF] ^ t[12][w & 0xFF] ^
+              t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^
+              t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
         p += kSlices;
         n -= kSlices;
     }

@@ -15,6 +15,8 @@ bool destination_container_t::destination_index_is_valid(int destination_index) 
     return destination_index >= 0 && destination_index < MAX_DESTINATIONS;
 }
 
+// The rule texts keep the spacing of the gateway's own assertions.
+// clang-format off
 destination_t* destination_container_t::get_destination(int destination_index) {
     if (!ZIR_CHECK(destination_index_is_valid ( destination_index ))) {
         return &destination_empty_t::shared_instance();
@@ -22,6 +24,8 @@ destination_t* destination_container_t::get_destination(int destination_index) {
     destination_t* owned = slots_[destination_index].get();
     return owned != nullptr ? owned : &destination_empty_t::shared_instance();
 }
+
+// clang-format on
 
 const destination_t* destination_container_t::get_destination(int destination_index) const {
     return const_cast<destination_container_t*>(this)->get_destination(destination_index);
@@ -48,9 +52,11 @@ std::unique_ptr<destination_t> destination_container_t::make_new_destination(int
 
 void destination_container_t::set_destination_type(int destination_index,
                                                    destination_t::destination_enum_t kind) {
+    // clang-format off
     if (!ZIR_CHECK(destination_index_is_valid ( destination_index ))) {
         return;
     }
+    // clang-format on
     std::unique_ptr<destination_t>& slot = slots_[destination_index];
     const int old_kind = slot ? slot->get_destination_type() : destination_t::DESTINATION_EMPTY_T;
     if (old_kind == kind) {
@@ -74,7 +80,8 @@ void destination_container_t::clear() {
     }
 }
 
-// --- reader ---------------------------------------------------------------------------------------
+// --- reader
+// ---------------------------------------------------------------------------------------
 
 namespace {
 constexpr std::string_view kContainerName = "destination_container";
@@ -95,7 +102,8 @@ void ReadDestinationTypes(persistent_line_reader_t& reader, destination_containe
     });
     for (int n = 0; n < MAX_DESTINATIONS; ++n) {
         if (kinds[n] != -1) {
-            container->set_destination_type(n, static_cast<destination_t::destination_enum_t>(kinds[n]));
+            container->set_destination_type(
+                n, static_cast<destination_t::destination_enum_t>(kinds[n]));
         }
     }
 }

@@ -47,8 +47,7 @@ private:
 // "<destination_container=" line; afterwards it stands on the line after "}>" (or is exhausted).
 // Sub-sections destination_types (kind names) and destinations (structures); the line that ends
 // a sub-section is checked for "}>" but not examined again as a header.
-void ReadDestinationContainer(persistent_line_reader_t& reader,
-                              destination_container_t* container);
+void ReadDestinationContainer(persistent_line_reader_t& reader, destination_container_t* container);
 // With the name test: false (reader untouched) when the line is not "<destination_container=".
 bool ParseDestinationContainer(persistent_line_reader_t& reader,
                                destination_container_t* container);

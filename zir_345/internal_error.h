@@ -13,5 +13,4 @@ void set_internal_error_handler(internal_error_handler_t handler);
 void report_internal_error(const char* rule, const char* file, int line);
 
 // Checks a rule; on failure reports it and yields false so the caller can take its safe way out.
-#define ZIR_CHECK(rule) \
-    ((rule) ? true : (report_internal_error(#rule, __FILE__, __LINE__), false))
+#define ZIR_CHECK(rule) ((rule) ? true : (report_internal_error(#rule, __FILE__, __LINE__), false))

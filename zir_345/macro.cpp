@@ -75,25 +75,27 @@ void WriteMacroLines(PersistentStructureWriter& writer, const macro_storage_t& m
 }  // namespace
 
 void PersistentWriteMacroFields(PersistentStructureWriter& writer, const macro_storage_t& macro) {
-    WriteMacroLines(writer, macro, [](PersistentStructureWriter& line, const macro_parser_t& walker) {
-        // Line feeds travel as the byte 0x8A inside quoted strings.
-        char text[MACRO_DATA_TEXT_CAPACITY];
-        const std::string_view data = walker.data_text();
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            text[i] = data[i] == '\n' ? static_cast<char>(0x8A) : data[i];
-        }
-        text[data.size()] = '\0';
-        line.WriteQuotedTextField("data", text);
-    });
+    WriteMacroLines(writer, macro,
+                    [](PersistentStructureWriter& line, const macro_parser_t& walker) {
+                        // Line feeds travel as the byte 0x8A inside quoted strings.
+                        char text[MACRO_DATA_TEXT_CAPACITY];
+                        const std::string_view data = walker.data_text();
+                        for (std::size_t i = 0; i < data.size(); ++i) {
+                            text[i] = data[i] == '\n' ? static_cast<char>(0x8A) : data[i];
+                        }
+                        text[data.size()] = '\0';
+                        line.WriteQuotedTextField("data", text);
+                    });
 }
 
 void PersistentWriteMacroFieldsAsByteArrays(PersistentStructureWriter& writer,
                                             const macro_storage_t& macro) {
-    WriteMacroLines(writer, macro, [](PersistentStructureWriter& line, const macro_parser_t& walker) {
-        std::uint8_t data[MACRO_STORAGE_SIZE] = {};
-        std::memcpy(data, walker.data(), walker.data_length());
-        line.WriteByteArrayField("data", data, sizeof data);
-    });
+    WriteMacroLines(writer, macro,
+                    [](PersistentStructureWriter& line, const macro_parser_t& walker) {
+                        std::uint8_t data[MACRO_STORAGE_SIZE] = {};
+                        std::memcpy(data, walker.data(), walker.data_length());
+                        line.WriteByteArrayField("data", data, sizeof data);
+                    });
 }
 
 void PersistentWriteMacro(PersistentStructureWriter& writer, const char* name,

@@ -89,8 +89,8 @@ persistent_line_name_t ExtractPersistentLineName(std::string_view line) {
     if (end == std::string_view::npos) {
         return result;
     }
-    result.kind = terminator == '=' ? persistent_line_kind_t::scalar
-                                    : persistent_line_kind_t::section_header;
+    result.kind =
+        terminator == '=' ? persistent_line_kind_t::scalar : persistent_line_kind_t::section_header;
     result.name = line.substr(1, end - 1);
     return result;
 }
@@ -393,11 +393,18 @@ const char* NameOf(E value, const char* const (&names)[N]) {
 
 constexpr const char* kHangupHandshakeSendingModeNames[] = {"disabled", "enabled",
                                                             "enabled_with_sendback"};
-constexpr const char* kDialoutStateNames[] = {
-    "idle",           "dialing_start",          "dialing_wait_for_line_current",
-    "dialing_wait_for_dial", "dialing_start2",  "dialing_send_number",
-    "dialing_wait_till_done", "waiting_for_handshake", "active",
-    "wait_to_hang_up", "wait_before_idle",      "wait_before_idle2"};
+constexpr const char* kDialoutStateNames[] = {"idle",
+                                              "dialing_start",
+                                              "dialing_wait_for_line_current",
+                                              "dialing_wait_for_dial",
+                                              "dialing_start2",
+                                              "dialing_send_number",
+                                              "dialing_wait_till_done",
+                                              "waiting_for_handshake",
+                                              "active",
+                                              "wait_to_hang_up",
+                                              "wait_before_idle",
+                                              "wait_before_idle2"};
 constexpr const char* kAnswerStateNames[] = {"idle",
                                              "answering",
                                              "waiting_for_security_handshake",
@@ -453,8 +460,8 @@ bool PersistentStructParser::NextField() {
         return false;
     }
     const std::size_t value_start = equals + 1;
-    std::size_t value_end = 0;        // one past the value
-    std::size_t separator_from = 0;   // where the search for "," or "}" starts
+    std::size_t value_end = 0;       // one past the value
+    std::size_t separator_from = 0;  // where the search for "," or "}" starts
     if (value_start < text_.size() && text_[value_start] == '{') {
         int depth = 0;
         std::size_t p = value_start;
@@ -519,8 +526,7 @@ bool ParseBracketedIndex(std::string_view text, std::size_t bound, std::size_t* 
                          std::string_view* rest) {
     std::size_t consumed = 0;
     long long value = 0;
-    if (!ParseIndex(text, &consumed, &value) || consumed >= text.size() ||
-        text[consumed] != ']') {
+    if (!ParseIndex(text, &consumed, &value) || consumed >= text.size() || text[consumed] != ']') {
         return false;
     }
     if (value < 0 || static_cast<unsigned long long>(value) >= bound) {

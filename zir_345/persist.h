@@ -43,7 +43,7 @@ public:
 
 private:
     const char* text_;
-    std::size_t length_;    // effective length (up to the first NUL)
+    std::size_t length_;  // effective length (up to the first NUL)
     std::size_t position_ = 0;
     std::size_t line_length_ = 0;
     bool has_line_ = false;
@@ -96,8 +96,8 @@ bool ParseCInteger(std::string_view text, std::size_t* consumed, bool* negative,
                    std::uint64_t* magnitude, bool* overflow);
 
 // Whole-text conversions with the C library's ranges (32-bit long as on the gateway).
-bool ParseWholeLong32(std::string_view text, std::int32_t* value);    // strtol, 32-bit
-bool ParseWholeULong32(std::string_view text, std::uint32_t* value);  // strtoul, 32-bit
+bool ParseWholeLong32(std::string_view text, std::int32_t* value);      // strtol, 32-bit
+bool ParseWholeULong32(std::string_view text, std::uint32_t* value);    // strtoul, 32-bit
 bool ParseWholeULongLong(std::string_view text, std::uint64_t* value);  // strtoull
 
 // ---------------------------------------------------------------------------------------------
@@ -105,16 +105,16 @@ bool ParseWholeULongLong(std::string_view text, std::uint64_t* value);  // strto
 // unchanged otherwise. The text is a view (need not be NUL-terminated).
 // ---------------------------------------------------------------------------------------------
 
-bool ConvertStringToData(std::string_view text, bool* target);            // any integer
-bool ConvertStringToData(std::string_view text, std::int8_t* target);     // -128..127
-bool ConvertStringToData(std::string_view text, std::int16_t* target);    // -32767..32767
-bool ConvertStringToData(std::string_view text, int* target);             // strtol 32-bit
-bool ConvertStringToData(std::string_view text, std::uint8_t* target);    // 0..255
-bool ConvertStringToData(std::string_view text, std::uint16_t* target);   // 0..65535
-bool ConvertStringToData(std::string_view text, unsigned int* target);    // strtoul 32-bit
-bool ConvertStringToData(std::string_view text, unsigned long* target);   // strtoul 32-bit
+bool ConvertStringToData(std::string_view text, bool* target);                // any integer
+bool ConvertStringToData(std::string_view text, std::int8_t* target);         // -128..127
+bool ConvertStringToData(std::string_view text, std::int16_t* target);        // -32767..32767
+bool ConvertStringToData(std::string_view text, int* target);                 // strtol 32-bit
+bool ConvertStringToData(std::string_view text, std::uint8_t* target);        // 0..255
+bool ConvertStringToData(std::string_view text, std::uint16_t* target);       // 0..65535
+bool ConvertStringToData(std::string_view text, unsigned int* target);        // strtoul 32-bit
+bool ConvertStringToData(std::string_view text, unsigned long* target);       // strtoul 32-bit
 bool ConvertStringToData(std::string_view text, unsigned long long* target);  // strtoull
-bool ConvertStringToData(std::string_view text, char* target);  // 'c' or '\0'
+bool ConvertStringToData(std::string_view text, char* target);                // 'c' or '\0'
 // String of capacity n (n counts the NUL): "\"" at most n-1 characters "\"", 0x8A -> "\n".
 bool ConvertStringToData(std::string_view text, char* target, std::size_t capacity);
 
@@ -148,7 +148,8 @@ enum class patch_link_answer_state_type : int {
     wait_before_idle2 = 6,
 };
 
-bool ConvertStringToData(std::string_view text, patch_link_hangup_handshake_sending_mode_type* target);
+bool ConvertStringToData(std::string_view text,
+                         patch_link_hangup_handshake_sending_mode_type* target);
 bool ConvertStringToData(std::string_view text, patch_link_dialout_state_type* target);
 bool ConvertStringToData(std::string_view text, patch_link_answer_state_type* target);
 

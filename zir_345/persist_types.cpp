@@ -108,10 +108,10 @@ bool ParsePersistentField(const PersistentStructParser& p, personality_struct_ty
         int personality_struct_type::*member;
     };
     static constexpr IntTag kInts[] = {
-        {"txa", &personality_struct_type::txa}, {"tld", &personality_struct_type::tld},
-        {"rxa", &personality_struct_type::rxa}, {"agc", &personality_struct_type::agc},
+        {"txa", &personality_struct_type::txa},   {"tld", &personality_struct_type::tld},
+        {"rxa", &personality_struct_type::rxa},   {"agc", &personality_struct_type::agc},
         {"vxth", &personality_struct_type::vxth}, {"tl", &personality_struct_type::tl},
-        {"cp", &personality_struct_type::cp},   {"pp", &personality_struct_type::pp},
+        {"cp", &personality_struct_type::cp},     {"pp", &personality_struct_type::pp},
         {"rnr", &personality_struct_type::rnr},
     };
     for (const IntTag& tag : kInts) {
@@ -243,13 +243,14 @@ bool ParsePersistentField(const PersistentStructParser& p, scheduler_slot_type* 
 
 bool ParsePersistentField(const PersistentStructParser& p, tolvan_info_type* t) {
     if (p.field_is("out")) {
-        return ReadInto<std::uint16_t>(p, [&](std::uint16_t v) { t->out = static_cast<std::uint8_t>(v); });
+        return ReadInto<std::uint16_t>(
+            p, [&](std::uint16_t v) { t->out = static_cast<std::uint8_t>(v); });
     }
     if (p.field_is("mst")) {
         return ReadMember(p, &t->mst);
     }
-#define ZIR_TOLVAN_TAG(tag, member)                        \
-    if (p.field_is(tag)) {                                 \
+#define ZIR_TOLVAN_TAG(tag, member)                       \
+    if (p.field_is(tag)) {                                \
         return ZIR_READ_BITS(p, std::uint8_t, t, member); \
     }
     ZIR_TOLVAN_TAG("buc", buc)
@@ -360,7 +361,7 @@ bool ParsePersistentField(const PersistentStructParser& p, NetworkConfigStructTy
         std::size_t capacity;
     };
 #define ZIR_NET_TAG(member) \
-    {#member, offsetof(NetworkConfigStructType, member), sizeof(NetworkConfigStructType::member)}
+    { #member, offsetof(NetworkConfigStructType, member), sizeof(NetworkConfigStructType::member) }
     static constexpr StringTag kStrings[] = {
         ZIR_NET_TAG(ipa),  ZIR_NET_TAG(ipn),   ZIR_NET_TAG(hn),    ZIR_NET_TAG(dn),
         ZIR_NET_TAG(gat),  ZIR_NET_TAG(lh),    ZIR_NET_TAG(nms0),  ZIR_NET_TAG(nms1),
@@ -414,8 +415,7 @@ bool ConvertStringToData(std::string_view text, personality_struct_type* target)
     if (!parser.valid()) {
         return false;
     }
-    std::strncpy(target->description, USER_PERSONALITY_DESCRIPTION,
-                 sizeof target->description - 1);
+    std::strncpy(target->description, USER_PERSONALITY_DESCRIPTION, sizeof target->description - 1);
     target->description[sizeof target->description - 1] = '\0';
     while (parser.NextField()) {
         ParsePersistentField(parser, target);

@@ -132,11 +132,11 @@ struct scheduler_slot_type {
 // `tolvan_info`: eight bytes, fields low bits first.
 struct tolvan_info_type {
     std::uint8_t out;  // byte 0 (read as uint16_t, stored in the byte)
-    std::uint8_t buc : 4, pwr : 2, rxe : 1, txe : 1;  // byte 1
-    std::uint8_t mh1 : 4, ofs : 2, pfk : 1, rdp : 1;  // byte 2 (mh1 is the tag "1mh")
-    std::uint8_t tkh : 4, hkh : 4;                    // byte 3
-    std::uint8_t plf : 6, ple : 1, pld : 1;           // byte 4
-    std::uint8_t squ : 4, lvl : 4;                    // byte 5
+    std::uint8_t buc : 4, pwr : 2, rxe : 1, txe : 1;           // byte 1
+    std::uint8_t mh1 : 4, ofs : 2, pfk : 1, rdp : 1;           // byte 2 (mh1 is the tag "1mh")
+    std::uint8_t tkh : 4, hkh : 4;                             // byte 3
+    std::uint8_t plf : 6, ple : 1, pld : 1;                    // byte 4
+    std::uint8_t squ : 4, lvl : 4;                             // byte 5
     std::uint8_t scn : 1, osq : 1, msv : 1, mps : 1, mmy : 4;  // byte 6
     std::uint8_t mst;                                          // byte 7
 };
@@ -181,12 +181,12 @@ constexpr std::size_t NETWORK_NAME_CAPACITY = 80;
 
 // NetworkConfigStruct, CurrentNetworkConfig.
 struct NetworkConfigStructType {
-    std::uint8_t ma[6];                   // hardware address
-    char ipa[NETWORK_ADDRESS_CAPACITY];   // IP address
-    char ipn[NETWORK_ADDRESS_CAPACITY];   // netmask
-    char hn[NETWORK_NAME_CAPACITY];       // host name
-    char dn[NETWORK_NAME_CAPACITY];       // domain name
-    char gat[NETWORK_ADDRESS_CAPACITY];   // default gateway
+    std::uint8_t ma[6];                  // hardware address
+    char ipa[NETWORK_ADDRESS_CAPACITY];  // IP address
+    char ipn[NETWORK_ADDRESS_CAPACITY];  // netmask
+    char hn[NETWORK_NAME_CAPACITY];      // host name
+    char dn[NETWORK_NAME_CAPACITY];      // domain name
+    char gat[NETWORK_ADDRESS_CAPACITY];  // default gateway
     char lh[NETWORK_ADDRESS_CAPACITY];
     char nms0[NETWORK_ADDRESS_CAPACITY];  // name servers
     char nms1[NETWORK_ADDRESS_CAPACITY];

@@ -11,7 +11,8 @@ bool port_num_is_valid(int port) {
 
 resource_manager_t::resource_manager_t() {
     for (int port = 0; port < NUM_PORTS; ++port) {
-        resources_[port] = std::make_unique<resource_not_controllable_t>(static_cast<std::uint8_t>(port));
+        resources_[port] =
+            std::make_unique<resource_not_controllable_t>(static_cast<std::uint8_t>(port));
     }
 }
 
@@ -31,6 +32,8 @@ resource_manager_t& resource_manager_t::operator=(const resource_manager_t& othe
     return *this;
 }
 
+// The rule texts keep the spacing of the gateway's own assertions.
+// clang-format off
 int resource_manager_t::get_selected_destination_index(int port) const {
     if (!ZIR_CHECK(( port < NUM_PORTS )) || !ZIR_CHECK(port_num_is_valid ( port ))) {
         return 0;
@@ -52,6 +55,8 @@ resource_t* resource_manager_t::get_resource(int port) {
     }
     return resources_[port].get();
 }
+
+// clang-format on
 
 const resource_t* resource_manager_t::get_resource(int port) const {
     return const_cast<resource_manager_t*>(this)->get_resource(port);
@@ -92,7 +97,8 @@ std::unique_ptr<resource_t> resource_manager_t::make_resource(int kind, std::uin
     return p_resource;
 }
 
-// --- reader ---------------------------------------------------------------------------------------
+// --- reader
+// ---------------------------------------------------------------------------------------
 
 namespace {
 constexpr std::string_view kManagerName = "resource_manager";
