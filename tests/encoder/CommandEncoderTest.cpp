@@ -615,12 +615,14 @@ TEST(EncoderOnTheWire, FramedOnceAndSequencedOnlyWhenAnUpdateIsExpected) {
     encoder.SetRemoteLogging(1);
     encoder.ResetGateway();
     encoder.SetRadioName(3, "Fire");
+    encoder.ApplyDestinations(1, 3);
     EXPECT_EQ(sink.wire,
               "!N017 0 0 0 02 03 !N236 1!"
               "!N223 !"
               "!N214 1!"
               "!035!N236 2!"
-              "!N204 03 \"Fire\"!N236 3!");
+              "!N204 03 \"Fire\"!N236 3!"
+              "!N229 1 001 003 !N236 4!");
 }
 
 TEST(EncoderSendingScope, NestedScopesRestoreWhatTheyFound) {
