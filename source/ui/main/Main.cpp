@@ -1,0 +1,1079 @@
+// The main window frame: regions, menus, status bar, keyboard, first show and close steps, and the
+// rebuilds of the tree, the button panel and the side panel from the mirror.
+#include "source/ui/main/Main.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "source/link/CommandSink.h"
+#include "source/ui/common/AuthorizationActions.h"
+#include "source/ui/common/PasswordRequiredForm.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/MainViewSource.h"
+#include "source/ui/main/MainWindowCommands.h"
+#include "source/ui/main/PatchButton.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+
+using port_groups::NodeKind;
+
+namespace {
+
+const QColor kConsoleMateColour(Qt::yellow);
+const QColor kConsolePortColour(Qt::green);
+const char* const kTutorialAddress = "https://www.corvane.com/zora/tutorial";
+
+// Switches sending off for a redisplay when a sink is known.
+class RedisplayScope {
+public:
+    explicit RedisplayScope(CommandSink* sink) {
+        if (sink != nullptr) {
+            guard_.emplace(*sink);
+        }
+    }
+
+private:
+    std::optional<DisableSendingZirCommandsUntilExitScope_t> guard_;
+};
+
+QColor ColourOf(TalkColour colour) {
+    switch (colour) {
+        case TalkColour::Yellow:
+            return Qt::yellow;
+        case TalkColour::Red:
+            return Qt::red;
+        case TalkColour::Shadow:
+            return QColor(160, 160, 160);
+        default:
+            return {};
+    }
+}
+
+void Paint(QPushButton* button, TalkColour colour) {
+    const QColor c = ColourOf(colour);
+    button->setStyleSheet(
+        c.isValid() ? QStringLiteral("QPushButton { background-color: %1; }").arg(c.name())
+                    : QString());
+}
+
+void Place(QWidget* widget, const port_groups::Rect& r) {
+    widget->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+}  // namespace
+
+TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
+               MainWindowHost* host, QWidget* parent)
+    : QMainWindow(parent),
+      source_(source),
+      commands_(commands),
+      sink_(sink),
+      host_(host != nullptr ? *host : default_host_),
+      push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), commands)) {
+    setObjectName("Form1");
+    CreateRegions();
+    CreateMenus();
+    CreateStatusBar();
+    settings_file_path_ = DefaultSettingsFilePath();
+    setWindowTitle("ZIR-ZORAxx");
+    resize(1020, 724);
+
+    ptt_repeat_ = new QTimer(this);
+    ptt_repeat_->setObjectName("PTTRepeat");
+    ptt_repeat_->setInterval(500);
+    connect(ptt_repeat_, &QTimer::timeout, this, &TForm1::PTTRepeatTimer);
+    scroll_box_timer_ = new QTimer(this);
+    scroll_box_timer_->setObjectName("ScrollBoxTimer");
+    scroll_box_timer_->setInterval(500);
+    connect(scroll_box_timer_, &QTimer::timeout, this, &TForm1::ScrollBoxTimerTick);
+    scroll_box_timer_->start();
+
+    // Space and "P" belong to push-to-talk and page whichever control has the focus.
+    qApp->installEventFilter(this);
+    ShowConnectedView(false);
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
+
+QString TForm1::DefaultSettingsFilePath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty()) {
+        return "ZoraTovixSettings.ini";
+    }
+    return QDir(folder).filePath("Arvola/Tovix/ZoraTovixSettings.ini");
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+void TForm1::CreateRegions() {
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName("Splitter1");
+    splitter_->setChildrenCollapsible(false);
+
+    tree_panel_ = new QWidget(splitter_);
+    tree_panel_->setObjectName("TreePanel");
+    tree_panel_->setMinimumWidth(10);
+    auto* tree_layout = new QVBoxLayout(tree_panel_);
+    tree_layout->setContentsMargins(0, 0, 0, 0);
+    tree_layout->setSpacing(0);
+    auto* header = new QFrame(tree_panel_);
+    header->setObjectName("TreeHeaderPanel");
+    header->setStyleSheet("#TreeHeaderPanel { background: black; } QLabel { color: white; }");
+    auto* header_layout = new QVBoxLayout(header);
+    header_layout->setContentsMargins(6, 4, 6, 6);
+    header_layout->addWidget(new QLabel("Group Sets :", header));
+    group_sets_ = new QComboBox(header);
+    group_sets_->setObjectName("drpdwnGroupSets");
+    group_sets_->setEditable(true);
+    group_sets_->setInsertPolicy(QComboBox::NoInsert);
+    group_sets_->setMaxVisibleItems(10);
+    group_sets_->installEventFilter(this);
+    group_sets_->lineEdit()->installEventFilter(this);
+    header_layout->addWidget(group_sets_);
+    tree_layout->addWidget(header);
+    tree_ = new ResourceTreeWidget(tree_panel_);
+    tree_layout->addWidget(tree_, 1);
+    connect(group_sets_, &QComboBox::activated, this, &TForm1::drpdwnGroupSetsSelect);
+    connect(group_sets_->lineEdit(), &QLineEdit::textEdited, this, &TForm1::drpdwnGroupSetsChange);
+    connect(tree_, &ResourceTreeWidget::ctrlMouseDown, this,
+            [this] { ctrl_at_mouse_down_ = true; });
+    connect(tree_, &ResourceTreeWidget::nodeReleased, this, &TForm1::ResourceTreeMouseUp);
+    connect(tree_, &ResourceTreeWidget::nodeDropped, this, &TForm1::ResourceTreeDragDrop);
+
+    centre_panel_ = new QWidget(splitter_);
+    centre_panel_->setObjectName("LMDSimpleButtonPanel");
+    CreateButtonPanel(centre_panel_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({tree_width_, 1020 - tree_width_ - 228});
+
+    side_panel_ = new DestinationsSidePanel(source_, central);
+    connect(side_panel_, &DestinationsSidePanel::rowClicked, this, &TForm1::DestinationRowClick);
+    connect(side_panel_, &DestinationsSidePanel::headerClicked, this,
+            &TForm1::OpenDestinationEditor);
+    connect(side_panel_, &DestinationsSidePanel::emptyScrollBoxRightReleased, this,
+            &TForm1::OpenDestinationEditor);
+    connect(side_panel_, &DestinationsSidePanel::sendPageVisibilityChanged, this,
+            &TForm1::UpdateSendPageVisibility);
+
+    layout->addWidget(splitter_, 1);
+    layout->addWidget(side_panel_);
+    setCentralWidget(central);
+}
+
+void TForm1::CreateButtonPanel(QWidget* centre) {
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    not_connected_label_ = new QLabel(
+        "Not connected\r\n\r\nClick the Communication Settings menu item to connect", centre);
+    not_connected_label_->setObjectName("NotConnectedLabel");
+    not_connected_label_->setAlignment(Qt::AlignCenter);
+    not_connected_label_->setWordWrap(true);
+    not_connected_label_->setStyleSheet(
+        "QLabel { color: #FFF8DC; background: #3C4650; font-size: 20pt; font-weight: bold; }");
+    layout->addWidget(not_connected_label_, 1);
+
+    btn_panel_ = new QScrollArea(centre);
+    btn_panel_->setObjectName("btnPanel");
+    btn_panel_->setWidgetResizable(false);
+    btn_panel_contents_ = new QWidget;
+    btn_panel_contents_->setObjectName("btnPanelContents");
+    btn_panel_->setWidget(btn_panel_contents_);
+    btn_panel_->viewport()->installEventFilter(this);
+    layout->addWidget(btn_panel_, 1);
+
+    group_frame_ = new QFrame(btn_panel_contents_);
+    group_frame_->setObjectName("groupFrame");
+    group_frame_->setFrameShape(QFrame::StyledPanel);
+    group_frame_->resize(port_groups::ButtonPanelLayout::kGroupFrameWidth,
+                         port_groups::ButtonPanelLayout::kGroupFrameHeight);
+    port_frame_ = new QFrame(btn_panel_contents_);
+    port_frame_->setObjectName("portFrame");
+    port_frame_->setFrameShape(QFrame::StyledPanel);
+
+    for (int p = 0; p < kNumPorts; ++p) {
+        auto* button = new PatchButton(PatchButton::Role::Port, p, port_frame_);
+        button->setObjectName(QStringLiteral("PortButton%1").arg(p + 1));
+        button->hide();
+        connect(button, &PatchButton::ctrlMouseDown, this, [this] { ctrl_at_mouse_down_ = true; });
+        connect(button, &PatchButton::released, this,
+                [this, button](Qt::MouseButton b) { PortButtonMouseUp(button, b); });
+        port_buttons_[p] = button;
+        auto* timeout = new PatchButton(PatchButton::Role::Timeout, p, port_frame_);
+        timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(p + 1));
+        timeout->hide();
+        connect(timeout, &PatchButton::clicked, this,
+                [this, timeout] { TimeoutButtonClick(timeout->Index()); });
+        timeout_buttons_[p] = timeout;
+    }
+    for (int g = 0; g < kShownGroups; ++g) {
+        auto* button = new PatchButton(PatchButton::Role::Group, g, group_frame_);
+        button->setObjectName(QStringLiteral("GroupButton%1").arg(g + 1));
+        Place(button, port_groups::ButtonPanelLayout::GroupButton(g));
+        connect(button, &PatchButton::ctrlMouseDown, this, [this] { ctrl_at_mouse_down_ = true; });
+        connect(button, &PatchButton::released, this,
+                [this, button](Qt::MouseButton b) { GroupButtonMouseUp(button, b); });
+        connect(button, &PatchButton::dropped, this, [this, button](NodeKind kind, int index) {
+            GroupButtonDragDrop(button, kind, index);
+        });
+        group_buttons_[g] = button;
+    }
+    avail_resources_ = new PatchButton(PatchButton::Role::AvailResources, -1, group_frame_);
+    avail_resources_->setObjectName("btnAvailResources");
+    avail_resources_->setText("Avail. Resources");
+    avail_resources_->SetImageIndex(port_groups::kGroupButtonAvailResources);
+    Place(avail_resources_, port_groups::ButtonPanelLayout::AvailResources());
+    connect(avail_resources_, &PatchButton::dropped, this, &TForm1::AvailResourcesDragDrop);
+
+    use_multiple_ = new QCheckBox("Use Multiple Selections", btn_panel_contents_);
+    use_multiple_->setObjectName("cbUseMultipleSelections");
+    use_multiple_->hide();
+
+    ptt_panel_ = new QFrame(btn_panel_contents_);
+    ptt_panel_->setObjectName("PTTbuttonPanel");
+    ptt_panel_->resize(port_groups::ButtonPanelLayout::kPushToTalkWidth,
+                       port_groups::ButtonPanelLayout::kPushToTalkHeight);
+    ptt_button_ = new QPushButton("Push To Talk", ptt_panel_);
+    ptt_button_->setObjectName("btnPushToTalk");
+    ptt_button_->setGeometry(0, 0, 366, 65);
+    QFont font = ptt_button_->font();
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPointSize(14);
+    ptt_button_->setFont(font);
+    ptt_button_->setFocusPolicy(Qt::NoFocus);
+    send_page_button_ = new QPushButton("Send\r\nPage", ptt_panel_);
+    send_page_button_->setObjectName("btnSendPage");
+    send_page_button_->setGeometry(0, 0, 75, 65);
+    send_page_button_->setFocusPolicy(Qt::NoFocus);
+    send_page_button_->hide();
+    connect(ptt_button_, &QPushButton::pressed, this,
+            [this] { push_to_talk_->OnPttEvent(PttEvent::ButtonDown); });
+    connect(ptt_button_, &QPushButton::released, this,
+            [this] { push_to_talk_->OnPttEvent(PttEvent::ButtonUp); });
+    connect(send_page_button_, &QPushButton::pressed, this,
+            [this] { push_to_talk_->OnPageEvent(PageEvent::ButtonDown); });
+    connect(send_page_button_, &QPushButton::released, this,
+            [this] { push_to_talk_->OnPageEvent(PageEvent::ButtonUp); });
+
+    // Until the first report: an empty port frame, frames centred.
+    const port_groups::ButtonPanelLayout empty(0);
+    port_frame_->resize(empty.FrameWidth(), empty.FrameHeight());
+    CentreButtonPanel();
+}
+
+QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption,
+                         void (TForm1::*handler)()) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+void TForm1::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("File1");
+    save_settings_ = AddItem(file, "SaveSettingsOnZora1", "Save Settings (on ZORA)",
+                             &TForm1::SaveSettingsOnZora1Click);
+    reset_zora_ = AddItem(file, "ResetZora1", "Reset ZORA", &TForm1::ResetZora1Click);
+    import_export_ = AddItem(file, "ImportExport1", "Import/Export", &TForm1::ImportExport1Click);
+    window_items_.push_back({import_export_, MenuWindow::ImportExport});
+    window_items_.push_back(
+        {AddItem(file, "BackupSettings1", "Backup Settings...", &TForm1::BackupSettings1Click),
+         MenuWindow::BackupSettings});
+    window_items_.push_back(
+        {AddItem(file, "RestoreSettings1", "Restore Settings...", &TForm1::RestoreSettings1Click),
+         MenuWindow::RestoreSettings});
+    file->addSeparator();
+    AddItem(file, "Exit1", "Exit", &TForm1::Exit1Click);
+
+    QMenu* communications = bar->addMenu("&Communications");
+    communications->setObjectName("Communications1");
+    window_items_.push_back(
+        {AddItem(communications, "CommunicationsSettings1", "Communications Settings",
+                 &TForm1::CommunicationsSettings1Click),
+         MenuWindow::CommunicationsSettings});
+    window_items_.push_back({AddItem(communications, "CommunicationsStatus1",
+                                     "Communications Status", &TForm1::CommunicationsStatus1Click),
+                             MenuWindow::CommunicationsStatus});
+    window_items_.push_back(
+        {AddItem(communications, "Terminal1", "Terminal", &TForm1::Terminal1Click),
+         MenuWindow::Terminal});
+
+    voip_console_menu_ = bar->addMenu("&VoIP Console");
+    voip_console_menu_->setObjectName("VoIPConsole1");
+    on_port_menu_ = voip_console_menu_->addMenu("On Port...");
+    on_port_menu_->setObjectName("OnPort1");
+    on_port_group_ = new QActionGroup(this);
+    on_port_group_->setExclusive(true);
+    for (int p = 0; p <= kNumPorts; ++p) {
+        QAction* item =
+            on_port_menu_->addAction(p == 0 ? QString("None") : QStringLiteral("Port %1").arg(p));
+        item->setObjectName(p == 0 ? QString("OnPortNone") : QStringLiteral("OnPort%1").arg(p));
+        item->setCheckable(true);
+        item->setEnabled(p == 0);
+        on_port_group_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { OnPortItemClick(item); });
+        on_port_items_.push_back(item);
+    }
+    // Nothing enables the sub-menu: the console port normally comes from the settings file.
+    on_port_menu_->menuAction()->setEnabled(false);
+    window_items_.push_back(
+        {AddItem(voip_console_menu_, "VoIPSettings1", "VoIP Settings", &TForm1::VoIPSettings1Click),
+         MenuWindow::VoipSettings});
+    window_items_.push_back({AddItem(voip_console_menu_, "PasswordSettings1", "Password Settings",
+                                     &TForm1::PasswordSettings1Click),
+                             MenuWindow::PasswordSettings});
+
+    zora_settings_menu_ = bar->addMenu("ZORA Settings");
+    zora_settings_menu_->setObjectName("ZORASettings1");
+    window_items_.push_back({AddItem(zora_settings_menu_, "NetworkSettings1", "Network Settings",
+                                     &TForm1::NetworkSettings1Click),
+                             MenuWindow::NetworkSettings});
+    QAction* radio_ports = zora_settings_menu_->addAction("Radio Ports");
+    radio_ports->setObjectName("RadioPorts1");
+    radio_ports->setVisible(false);
+    window_items_.push_back(
+        {AddItem(zora_settings_menu_, "MacroEditor1", "Macro Editor", &TForm1::MacroEditor1Click),
+         MenuWindow::MacroEditor});
+    window_items_.push_back({AddItem(zora_settings_menu_, "CommandSettings1", "Command Settings",
+                                     &TForm1::CommandSettings1Click),
+                             MenuWindow::CommandSettings});
+    io_settings_ =
+        AddItem(zora_settings_menu_, "IOSettings1", "IO Settings", &TForm1::IOSettings1Click);
+    io_settings_->setEnabled(false);
+    window_items_.push_back({io_settings_, MenuWindow::IoSettings});
+    window_items_.push_back({AddItem(zora_settings_menu_, "VoIPRouting1", "VoIP Routing...",
+                                     &TForm1::VoIPRouting1Click),
+                             MenuWindow::VoipRouting});
+    window_items_.push_back(
+        {AddItem(zora_settings_menu_, "DVRControl1", "DVR Control...", &TForm1::DVRControl1Click),
+         MenuWindow::DvrControl});
+
+    QMenu* preferences = bar->addMenu("&Preferences");
+    preferences->setObjectName("Preferences1");
+    use_old_radio_props_ =
+        AddItem(preferences, "UseOldRadioPropertiesForm1", "Use Old Radio Properties Form",
+                &TForm1::UseOldRadioPropertiesForm1Click);
+    use_old_radio_props_->setCheckable(true);
+    check_for_updates_ =
+        AddItem(preferences, "CheckForUpdatesOnStartup1", "Check For Updates On Start-up",
+                &TForm1::CheckForUpdatesOnStartup1Click);
+    check_for_updates_->setCheckable(true);
+    check_for_updates_->setChecked(true);
+
+    QMenu* help = bar->addMenu("&Help");
+    help->setObjectName("Help1");
+    AddItem(help, "OnlineTutorial1", "Online Tutorial", &TForm1::OnlineTutorial1Click);
+    window_items_.push_back(
+        {AddItem(help, "About1", "About", &TForm1::About1Click), MenuWindow::About});
+
+    logout_ = bar->addAction("Logout");
+    logout_->setObjectName("Logout1");
+    connect(logout_, &QAction::triggered, this, &TForm1::Logout1Click);
+    logout_->setVisible(false);
+}
+
+void TForm1::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(false);
+    const int widths[4] = {200, 350, 300, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(panel);
+        status_panels_[i] = panel;
+    }
+    // "Updating..." needs more than its nominal 50 pixels to be read.
+    status_panels_[3]->setMinimumWidth(50);
+    status_panels_[3]->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+// ---- operations ------------------------------------------------------------------------------
+
+void TForm1::SetStatusPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < 4) {
+        status_panels_[panel]->setText(text);
+    }
+}
+
+QString TForm1::StatusPanelText(int panel) const {
+    return panel >= 0 && panel < 4 ? status_panels_[panel]->text() : QString();
+}
+
+void TForm1::ClearUpdatingStatus() {
+    SetStatusPanelText(3, QString());
+}
+
+void TForm1::SetLogoutVisible(bool visible) {
+    logout_->setVisible(visible);
+}
+
+void TForm1::ShowConnectedView(bool connected) {
+    connected_ = connected;
+    not_connected_label_->setVisible(!connected);
+    tree_panel_->setVisible(connected);
+    side_panel_->setVisible(connected);
+    btn_panel_->setVisible(connected);
+    host_.SetAboutFirmwareButtonEnabled(connected);
+    UpdateMenuEnabling();
+}
+
+void TForm1::UpdateMenuEnabling() {
+    save_settings_->setEnabled(connected_);
+    reset_zora_->setEnabled(connected_);
+    voip_console_menu_->menuAction()->setEnabled(connected_);
+    zora_settings_menu_->menuAction()->setEnabled(connected_);
+    for (auto& [item, window] : window_items_) {
+        bool enabled = host_.ProvidesWindow(window);
+        if (window == MenuWindow::ImportExport) {
+            enabled = enabled && connected_;
+        } else if (window == MenuWindow::IoSettings) {
+            enabled = enabled && first_show_done_;
+        }
+        item->setEnabled(enabled);
+    }
+}
+
+void TForm1::SetConsolePort(int new_index) {
+    commands_.Patch(5, 0, 0, 0, std::to_string(console_port_));
+    if (new_index == -1) {
+        on_port_items_[0]->setChecked(true);
+        ptt_panel_->hide();
+        console_port_ = 0;
+    } else if (console_port_ == 0) {
+        on_port_items_[new_index + 1]->setChecked(true);
+        ptt_panel_->show();
+        send_page_button_->hide();
+        console_port_ = new_index + 1;
+    } else if (new_index + 1 != console_port_) {
+        on_port_items_[new_index + 1]->setChecked(true);
+        console_port_ = new_index + 1;
+    }
+}
+
+int TForm1::SelectedPort() const {
+    return side_panel_->Logic().SelectedPort();
+}
+
+void TForm1::SetSelectedPort(int port1) {
+    side_panel_->Logic().SetSelectedPort(port1);
+}
+
+int TForm1::TreeWidth() const {
+    return tree_panel_->isVisible() ? splitter_->sizes().value(0, tree_width_) : tree_width_;
+}
+
+void TForm1::SetTreeWidth(int width) {
+    tree_width_ = std::max(10, width);
+    const QList<int> sizes = splitter_->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    splitter_->setSizes({tree_width_, std::max(0, total - tree_width_)});
+}
+
+bool TForm1::UseOldRadioPropsForm() const {
+    return use_old_radio_props_->isChecked();
+}
+void TForm1::SetUseOldRadioPropsForm(bool on) {
+    use_old_radio_props_->setChecked(on);
+}
+bool TForm1::CheckForUpdatesOnStartUp() const {
+    return check_for_updates_->isChecked();
+}
+void TForm1::SetCheckForUpdatesOnStartUp(bool on) {
+    check_for_updates_->setChecked(on);
+}
+bool TForm1::UseMultiple() const {
+    return use_multiple_->isChecked();
+}
+void TForm1::SetUseMultiple(bool on) {
+    use_multiple_->setChecked(on);
+}
+
+// ---- first show and close ------------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!first_show_done_) {
+        first_show_done_ = true;
+        FirstShow();
+    }
+}
+
+void TForm1::FirstShow() {
+    UpdateMenuEnabling();  // enables "IO Settings"
+    host_.LoadApplicationSettings();
+    host_.ApplyWindowGeometries();
+    SetConsolePort(console_port_ == 0 ? -1 : console_port_ - 1);
+    host_.StartConnecting();
+    if (CheckForUpdatesOnStartUp()) {
+        host_.RunUpdateCheck();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        if (push_to_talk_->Keyed()) {
+            space_down_ = false;
+        }
+        host_.StopVoipStreaming();
+        host_.SendRawByte(0x18);
+        host_.LogVerbose("Closing serial port.");
+        host_.CloseLink();
+        tree_width_ = TreeWidth();
+        host_.SaveApplicationSettings();
+    }
+    event->accept();
+}
+
+// ---- refresh ----------------------------------------------------------------------------------
+
+void TForm1::RefreshMainView() {
+    if (!side_panel_->isHidden()) {
+        side_panel_->UpdateSelection(console_port_);
+    }
+    if (!btn_panel_->isHidden()) {
+        RebuildButtonPanel();
+    }
+    if (!tree_panel_->isHidden() && !tree_->isHidden()) {
+        RebuildTree();
+    }
+}
+
+void TForm1::RebuildTree() {
+    if (!source_.InstalledPortsReceived()) {
+        return;
+    }
+    if (!tree_snapshot_.UpdateAndCheckChanged(
+            port_groups::CaptureInputs(source_, console_port_, port_groups::ViewKind::Tree))) {
+        return;
+    }
+    RedisplayScope scope(sink_);
+    const QSignalBlocker blocker(tree_);
+    tree_->setUpdatesEnabled(false);
+    tree_->Show(port_groups::BuildTree(source_, console_port_));
+    tree_->setUpdatesEnabled(true);
+}
+
+void TForm1::RebuildButtonPanel() {
+    if (!source_.InstalledPortsReceived()) {
+        return;
+    }
+    if (!button_snapshot_.UpdateAndCheckChanged(port_groups::CaptureInputs(
+            source_, console_port_, port_groups::ViewKind::ButtonPanel))) {
+        return;
+    }
+    RedisplayScope scope(sink_);
+    const port_groups::Memberships m = port_groups::ComputeMemberships(source_, console_port_);
+    const std::uint16_t installed = source_.InstalledPorts();
+    const port_groups::ButtonPanelLayout layout(port_groups::PopCount(installed));
+    port_frame_->resize(layout.FrameWidth(), layout.FrameHeight());
+    group_frame_->show();
+    port_frame_->show();
+    UpdateSendPageVisibility(side_panel_->Logic().SendPageVisible());
+
+    std::vector<int> installed_list;
+    int i = 0;
+    for (int p = 0; p < kNumPorts; ++p) {
+        PatchButton* button = port_buttons_[p];
+        PatchButton* timeout = timeout_buttons_[p];
+        if (!port_groups::HasPort(installed, p)) {
+            button->hide();
+            timeout->hide();
+            continue;
+        }
+        installed_list.push_back(p + 1);
+        const bool is_console = p + 1 == console_port_;
+        const bool mate = port_groups::HasPort(m.console_mates, p) && !is_console;
+        button->SetSlot(i);
+        button->SetImageIndex(
+            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, p), is_console));
+        button->setText(QString::fromStdString(source_.RadioName(p)));
+        Place(button, layout.PortButton(i));
+        button->SetBackground(is_console ? kConsolePortColour
+                                         : (mate ? kConsoleMateColour : QColor()));
+        button->show();
+        Place(timeout, layout.TimeoutButton(i));
+        timeout->SetBackground(mate ? kConsoleMateColour : QColor());
+        timeout->setVisible(port_groups::HasPort(source_.RxTimedOut(), p));
+        timeout->raise();
+        ++i;
+    }
+    if (installed_list != installed_port_list_) {
+        installed_port_list_ = installed_list;
+        host_.SetAdvancedRadioPortList(installed_list);
+    }
+    const std::uint16_t busy = source_.PortActive() | source_.LastPttActive();
+    for (int g = 0; g < kShownGroups; ++g) {
+        PatchButton* button = group_buttons_[g];
+        button->SetSlot(i + g);
+        button->SetImageIndex(port_groups::GroupButtonImageFor(
+            source_.GroupEnabled(g), (source_.GroupMembers(g) & busy) != 0));
+        button->setText(QString::fromStdString(source_.GroupName(g)));
+        button->SetBackground((m.console_groups >> g) & 1u ? kConsoleMateColour : QColor());
+    }
+    CentreButtonPanel();
+}
+
+void TForm1::CentreButtonPanel() {
+    const QSize view = btn_panel_->viewport()->size();
+    const port_groups::ButtonPanelLayout layout(
+        source_.InstalledPortsReceived() ? port_groups::PopCount(source_.InstalledPorts()) : 0);
+    const port_groups::PanelPlacement p =
+        port_groups::PlaceFrames(layout, view.width(), view.height());
+    Place(group_frame_, p.group_frame);
+    port_frame_->move(p.port_frame.left, p.port_frame.top);
+    Place(use_multiple_, p.check_box);
+    Place(ptt_panel_, p.push_to_talk);
+    const int right =
+        std::max({p.group_frame.Right(), p.port_frame.Right(), p.push_to_talk.Right()});
+    btn_panel_contents_->resize(std::max(view.width(), right),
+                                std::max(view.height(), p.push_to_talk.Bottom() + 10));
+}
+
+void TForm1::RefreshGroupSetsBox() {
+    if (group_sets_->isHidden() && tree_panel_->isHidden()) {
+        return;
+    }
+    RedisplayScope scope(sink_);
+    const QSignalBlocker blocker(group_sets_);
+    const QSignalBlocker edit_blocker(group_sets_->lineEdit());
+    group_sets_->clear();
+    for (int s = 0; s < kNumGroupSets; ++s) {
+        group_sets_->addItem(QString::fromStdString(source_.GroupSetDescription(s)));
+    }
+    group_sets_->setCurrentIndex(source_.ActiveGroupSet());
+    group_sets_->lineEdit()->setCursorPosition(group_set_caret_);
+}
+
+void TForm1::PortActivityChanged() {
+    push_to_talk_->OnPttEvent(PttEvent::PortActiveChanged);
+}
+
+void TForm1::TonesChanged() {
+    push_to_talk_->OnPageEvent(PageEvent::TonesChanged);
+}
+
+void TForm1::RebuildSelectedPortDestinations() {
+    const int port0 = SelectedPort() - 1;
+    side_panel_->Logic().RebuildList(port0);
+    side_panel_->UpdatePanel(port0);
+}
+
+void TForm1::ResourceTypeChanged(int port) {
+    if (port + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port);
+    }
+}
+
+void TForm1::CurrentDestinationChanged(int port) {
+    if (port + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port);
+    }
+}
+
+// ---- menu commands ------------------------------------------------------------------------
+
+void TForm1::ShowGuarded(MenuWindow window, int action) {
+    if (action >= 0 && !TPasswordRequiredForm::Authorize(action)) {
+        return;
+    }
+    host_.ShowWindow(window);
+}
+
+void TForm1::SaveSettingsOnZora1Click() {
+    if (!TPasswordRequiredForm::Authorize(access_action::kSaveSettingsOnZora)) {
+        return;
+    }
+    const auto answer = QMessageBox::warning(
+        this, "Save Advanced Settings...",
+        "Saving settings will cause you to lose communications temporarily.\nDo you want to "
+        "continue?",
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        commands_.SaveSettings();
+    }
+}
+
+void TForm1::ResetZora1Click() {
+    if (TPasswordRequiredForm::Authorize(access_action::kResetZora)) {
+        commands_.ResetGateway();
+    }
+}
+
+void TForm1::ImportExport1Click() {
+    ShowGuarded(MenuWindow::ImportExport, -1);
+}
+void TForm1::BackupSettings1Click() {
+    ShowGuarded(MenuWindow::BackupSettings, -1);
+}
+void TForm1::RestoreSettings1Click() {
+    ShowGuarded(MenuWindow::RestoreSettings, -1);
+}
+void TForm1::Exit1Click() {
+    close();
+}
+void TForm1::CommunicationsSettings1Click() {
+    ShowGuarded(MenuWindow::CommunicationsSettings, -1);
+}
+void TForm1::CommunicationsStatus1Click() {
+    ShowGuarded(MenuWindow::CommunicationsStatus, -1);
+}
+void TForm1::Terminal1Click() {
+    ShowGuarded(MenuWindow::Terminal, access_action::kAccessTerminal);
+}
+void TForm1::VoIPSettings1Click() {
+    ShowGuarded(MenuWindow::VoipSettings, access_action::kEditVoipSettings);
+}
+void TForm1::PasswordSettings1Click() {
+    ShowGuarded(MenuWindow::PasswordSettings, access_action::kEditPasswordSettings);
+}
+void TForm1::NetworkSettings1Click() {
+    ShowGuarded(MenuWindow::NetworkSettings, access_action::kEditZoraIpSettings);
+}
+void TForm1::MacroEditor1Click() {
+    ShowGuarded(MenuWindow::MacroEditor, access_action::kEditMacros);
+}
+void TForm1::CommandSettings1Click() {
+    ShowGuarded(MenuWindow::CommandSettings, -1);
+}
+void TForm1::IOSettings1Click() {
+    ShowGuarded(MenuWindow::IoSettings, -1);
+}
+void TForm1::VoIPRouting1Click() {
+    ShowGuarded(MenuWindow::VoipRouting, -1);
+}
+
+void TForm1::DVRControl1Click() {
+    if (host_.IsSerialConnection()) {
+        QMessageBox::information(this, windowTitle(),
+                                 "Cannot access DVR manager with a serial connection.");
+        return;
+    }
+    ShowGuarded(MenuWindow::DvrControl, -1);
+}
+
+void TForm1::OnPortItemClick(QAction* item) {
+    if (!TPasswordRequiredForm::Authorize(access_action::kChangeConsolePort)) {
+        return;
+    }
+    QString caption = item->text();
+    caption.remove('&');
+    if (caption == "None") {
+        SetConsolePort(-1);
+        return;
+    }
+    bool ok = false;
+    const int number = caption.mid(5).toInt(&ok);
+    if (ok && number != 0) {
+        SetConsolePort(number - 1);
+    }
+}
+
+void TForm1::UseOldRadioPropertiesForm1Click() {
+    const bool wanted = use_old_radio_props_->isChecked();
+    // The action toggles itself; a refused check puts it back.
+    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+        use_old_radio_props_->setChecked(!wanted);
+    }
+}
+
+void TForm1::CheckForUpdatesOnStartup1Click() {
+    const bool wanted = check_for_updates_->isChecked();
+    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+        check_for_updates_->setChecked(!wanted);
+    }
+}
+
+void TForm1::OnlineTutorial1Click() {
+    QDesktopServices::openUrl(QUrl(kTutorialAddress));
+}
+void TForm1::About1Click() {
+    ShowGuarded(MenuWindow::About, -1);
+}
+void TForm1::Logout1Click() {
+    SetLogoutVisible(false);
+}
+
+// ---- tree, buttons and group-set box -------------------------------------------------------
+
+void TForm1::ClickPatch(NodeKind kind, int index) {
+    port_groups::Send(commands_,
+                      port_groups::ClickCommands(kind, index, ctrl_at_mouse_down_, console_port_));
+}
+
+void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button) {
+    const bool had_node = node != nullptr;
+    if (had_node) {
+        const NodeKind kind = ResourceTreeWidget::KindOf(node);
+        const int index = ResourceTreeWidget::IndexOf(node);
+        if (button == Qt::RightButton) {
+            if (kind == NodeKind::Port) {
+                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                    host_.OpenAdvancedRadioProperties(index);
+                }
+            } else if (kind == NodeKind::Group) {
+                host_.SetGroupPropertiesGroup(index + 1);
+                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                    host_.ShowGroupPropertiesModal();
+                }
+            } else {
+                host_.SetGroupPropertiesGroup(0);
+            }
+        } else {
+            if (button == Qt::LeftButton) {
+                if (kind == NodeKind::Port) {
+                    SetSelectedPort(index + 1);
+                } else {
+                    host_.SetGroupPropertiesGroup(kind == NodeKind::Group ? index + 1 : 0);
+                }
+            }
+            ClickPatch(kind, index);
+        }
+    }
+    ctrl_at_mouse_down_ = false;
+}
+
+void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* target) {
+    const NodeKind source_kind = ResourceTreeWidget::KindOf(source);
+    const NodeKind target_kind = ResourceTreeWidget::KindOf(target);
+    const int source_index = ResourceTreeWidget::IndexOf(source);
+    if (source_kind == NodeKind::Root) {
+        return;
+    }
+    if (target_kind == NodeKind::Root) {
+        port_groups::Send(commands_,
+                          port_groups::RemoveCommands(source_, source_kind, source_index));
+        return;
+    }
+    int group_number = 0;
+    if (target_kind == NodeKind::Group) {
+        group_number = ResourceTreeWidget::IndexOf(target) + 1;
+    } else if (target->parent() != nullptr &&
+               ResourceTreeWidget::KindOf(target->parent()) == NodeKind::Group) {
+        group_number = ResourceTreeWidget::IndexOf(target->parent()) + 1;
+    }
+    port_groups::Send(commands_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
+                                                                 group_number));
+}
+
+void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button) {
+    if (mouse_button == Qt::RightButton) {
+        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+            host_.OpenAdvancedRadioProperties(button->Index());
+        }
+    } else {
+        ClickPatch(NodeKind::Port, button->Index());
+    }
+    ctrl_at_mouse_down_ = false;
+}
+
+void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button) {
+    host_.SetGroupPropertiesGroup(button->Index() + 1);
+    if (mouse_button == Qt::RightButton) {
+        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+            host_.ShowGroupPropertiesModal();
+        }
+    } else {
+        ClickPatch(NodeKind::Group, button->Index());
+    }
+    ctrl_at_mouse_down_ = false;
+}
+
+void TForm1::GroupButtonDragDrop(PatchButton* target, NodeKind kind, int index) {
+    port_groups::Send(commands_,
+                      port_groups::AddToGroupCommands(source_, kind, index, target->Index() + 1));
+}
+
+void TForm1::AvailResourcesDragDrop(NodeKind kind, int index) {
+    port_groups::Send(commands_, port_groups::RemoveCommands(source_, kind, index));
+}
+
+void TForm1::TimeoutButtonClick(int port0) {
+    commands_.ResetPortTimeout(port0);
+}
+
+void TForm1::drpdwnGroupSetsSelect(int index) {
+    if (TPasswordRequiredForm::Authorize(access_action::kChangeGroupSet)) {
+        commands_.SelectGroupSet(index);
+    }
+}
+
+void TForm1::drpdwnGroupSetsChange(const QString& text) {
+    group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
+    if (TPasswordRequiredForm::Authorize(access_action::kEditGroupSetName)) {
+        commands_.RenameGroupSet(source_.ActiveGroupSet(), text.toStdString());
+    }
+}
+
+// ---- side panel and push-to-talk ------------------------------------------------------------
+
+void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
+    const auto& list = side_panel_->Logic().List(SelectedPort() - 1);
+    if (row < 0 || row >= static_cast<int>(list.size())) {
+        QMessageBox::warning(this, windowTitle(), "Tried to call at() on a vector and failed.");
+        return;
+    }
+    const int destination = list[row];
+    if (button == Qt::RightButton) {
+        host_.ShowDestinationInGrid(destination + 1);
+        OpenDestinationEditor();
+        return;
+    }
+    if (!TPasswordRequiredForm::Authorize(access_action::kChangeChannel)) {
+        return;
+    }
+    commands_.SelectDestination(SelectedPort(), destination + 1);
+    RebuildTree();
+}
+
+void TForm1::OpenDestinationEditor() {
+    if (TPasswordRequiredForm::Authorize(access_action::kEditDestinationSettings)) {
+        host_.ShowDestinationEditor();
+    }
+}
+
+void TForm1::UpdateSendPageVisibility(bool visible) {
+    send_page_button_->setVisible(visible);
+}
+
+void TForm1::PTTRepeatTimer() {
+    push_to_talk_->OnRepeatTick();
+}
+
+void TForm1::ScrollBoxTimerTick() {
+    scroll_box_timer_->stop();
+    side_panel_->FollowScroll();
+    scroll_box_timer_->start();
+}
+
+std::uint16_t TForm1::PortActive() const {
+    return source_.PortActive();
+}
+std::uint16_t TForm1::TonesActive() const {
+    return source_.TonesActive();
+}
+int TForm1::ConsolePttTimeoutSeconds() const {
+    return host_.ConsolePttTimeoutSeconds();
+}
+void TForm1::StartRepeatTimer() {
+    ptt_repeat_->start();
+}
+void TForm1::StopRepeatTimer() {
+    ptt_repeat_->stop();
+}
+void TForm1::SetTransmitting(bool on) {
+    host_.SetTransmitting(on);
+}
+void TForm1::SetPushToTalkColour(TalkColour colour) {
+    Paint(ptt_button_, colour);
+}
+void TForm1::SetPageColour(TalkColour colour) {
+    Paint(send_page_button_, colour);
+}
+
+void TForm1::SendPage() {
+    const int q = side_panel_->Logic().SelectedRadio() - 1;
+    if (q < 0 || !side_panel_->Logic().Controllable(q)) {
+        return;
+    }
+    const int r = source_.CurrentDestination(q);
+    commands_.EditPageMacro(r, 9, std::to_string(q + 1) + "," + std::to_string(console_port_));
+    commands_.EditPageMacro(r, 8, std::to_string(q + 1));
+}
+
+// ---- keyboard and focus ---------------------------------------------------------------------
+
+bool TForm1::HandleKey(QKeyEvent* event, bool pressed) {
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_P) {
+        return false;
+    }
+    // Typing a group set name keeps its blanks and letters; the push-to-talk logic ignores the
+    // Space there anyway, and a "P" typed into a name must not start a page.
+    const bool typing = group_set_box_has_focus_;
+    if (event->isAutoRepeat()) {
+        return !typing;
+    }
+    if (key == Qt::Key_Space) {
+        space_down_ = pressed;
+        push_to_talk_->OnPttEvent(pressed ? PttEvent::SpaceDown : PttEvent::SpaceUp);
+    } else if (!typing) {
+        p_down_ = pressed;
+        push_to_talk_->OnPageEvent(pressed ? PageEvent::PDown : PageEvent::PUp);
+    }
+    return pressed && !typing;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget == nullptr || widget->window() != this) {
+                break;
+            }
+            return HandleKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+        }
+        case QEvent::FocusIn:
+            if (watched == group_sets_ || watched == group_sets_->lineEdit()) {
+                group_set_box_has_focus_ = true;
+            }
+            break;
+        case QEvent::FocusOut:
+            if (watched == group_sets_ || watched == group_sets_->lineEdit()) {
+                group_set_box_has_focus_ =
+                    group_sets_->hasFocus() || group_sets_->lineEdit()->hasFocus();
+            }
+            break;
+        case QEvent::WindowDeactivate:
+            // Keys released in another window are never reported here.
+            if (watched == this) {
+                space_down_ = false;
+                p_down_ = false;
+            }
+            break;
+        case QEvent::Resize:
+            if (watched == btn_panel_->viewport()) {
+                CentreButtonPanel();
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

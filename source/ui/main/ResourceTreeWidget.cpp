@@ -1,0 +1,159 @@
+// Tree view of the gateway, its groups and their ports.
+#include "source/ui/main/ResourceTreeWidget.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "source/ui/main/ImageLists.h"
+
+namespace {
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kIndexRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr const char* kTreeMime = "application/x-zoratovix-tree-node";
+
+void Fill(QTreeWidgetItem* item, const port_groups::TreeNodeSpec& spec,
+          QList<QTreeWidgetItem*>& selected) {
+    item->setText(0, QString::fromStdString(spec.caption));
+    item->setIcon(0, image_lists::TreeImage(spec.image));
+    item->setData(0, kKindRole, static_cast<int>(spec.kind));
+    item->setData(0, kIndexRole, spec.index);
+    item->setData(0, kImageRole, spec.image);
+    if (spec.selected) {
+        selected.append(item);
+    }
+    for (const auto& child : spec.children) {
+        Fill(new QTreeWidgetItem(item), child, selected);
+    }
+}
+}  // namespace
+
+ResourceTreeWidget::ResourceTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName("ResourceTree");
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIconSize(QSize(32, 32));
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    auto* root = new QTreeWidgetItem(this);
+    root->setText(0, "ZORA");
+    root->setIcon(0, image_lists::TreeImage(port_groups::kTreeRoot));
+    root->setData(0, kKindRole, static_cast<int>(port_groups::NodeKind::Root));
+    root->setData(0, kIndexRole, -1);
+}
+
+void ResourceTreeWidget::Show(const port_groups::TreeNodeSpec& spec) {
+    QTreeWidgetItem* root = topLevelItem(0);
+    qDeleteAll(root->takeChildren());
+    clearSelection();
+    QList<QTreeWidgetItem*> selected;
+    Fill(root, spec, selected);
+    for (QTreeWidgetItem* item : selected) {
+        item->setSelected(true);
+    }
+    expandAll();
+}
+
+int ResourceTreeWidget::ImageOf(const QTreeWidgetItem* item) {
+    return item->data(0, kImageRole).toInt();
+}
+
+port_groups::NodeKind ResourceTreeWidget::KindOf(const QTreeWidgetItem* item) {
+    return static_cast<port_groups::NodeKind>(item->data(0, kKindRole).toInt());
+}
+
+int ResourceTreeWidget::IndexOf(const QTreeWidgetItem* item) {
+    return item->data(0, kIndexRole).toInt();
+}
+
+QTreeWidgetItem* ResourceTreeWidget::NodeAtLastPosition() const {
+    return itemAt(last_position_);
+}
+
+void ResourceTreeWidget::mousePressEvent(QMouseEvent* event) {
+    last_position_ = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        press_position_ = last_position_;
+        left_down_ = true;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        emit ctrlMouseDown();
+    }
+    setFocus(Qt::MouseFocusReason);
+}
+
+void ResourceTreeWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (left_down_ && (event->buttons() & Qt::LeftButton) &&
+        (position - press_position_).manhattanLength() >= QApplication::startDragDistance()) {
+        left_down_ = false;
+        if (itemAt(press_position_) == nullptr) {
+            return;
+        }
+        // The drag's source is the node where the button went down.
+        last_position_ = press_position_;
+        auto* data = new QMimeData;
+        data->setData(kTreeMime, QByteArray());
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->setPixmap(itemAt(press_position_)->icon(0).pixmap(32, 32));
+        drag->exec(Qt::MoveAction);
+        return;
+    }
+    if (!left_down_) {
+        last_position_ = position;
+    }
+}
+
+void ResourceTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
+    left_down_ = false;
+    last_position_ = event->position().toPoint();
+    emit nodeReleased(NodeAtLastPosition(), event->button());
+}
+
+void ResourceTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void ResourceTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() == this && event->mimeData()->hasFormat(kTreeMime)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void ResourceTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() == this && itemAt(event->position().toPoint()) != nullptr) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void ResourceTreeWidget::dropEvent(QDropEvent* event) {
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    QTreeWidgetItem* source = NodeAtLastPosition();
+    if (event->source() != this || target == nullptr || source == nullptr) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit nodeDropped(source, target);
+}
+
+void ResourceTreeWidget::keyPressEvent(QKeyEvent* event) {
+    // Space is push-to-talk, never a tree command.
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

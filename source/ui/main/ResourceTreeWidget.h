@@ -1,0 +1,43 @@
+// The port/group tree: shows what it is given and reports gestures by the node under the last
+// mouse position; selection is set by the view, not by clicks.
+#pragma once
+
+#include <QPoint>
+#include <QTreeWidget>
+
+#include "source/ui/main/PortGroupView.h"
+
+class ResourceTreeWidget final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ResourceTreeWidget(QWidget* parent);
+
+    // Replaces every node below the root with the given tree, then selects and expands.
+    void Show(const port_groups::TreeNodeSpec& root);
+
+    static port_groups::NodeKind KindOf(const QTreeWidgetItem* item);
+    static int IndexOf(const QTreeWidgetItem* item);
+    static int ImageOf(const QTreeWidgetItem* item);
+    QTreeWidgetItem* NodeAtLastPosition() const;
+
+signals:
+    void ctrlMouseDown();
+    void nodeReleased(QTreeWidgetItem* node, Qt::MouseButton button);
+    void nodeDropped(QTreeWidgetItem* source, QTreeWidgetItem* target);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPoint last_position_;
+    QPoint press_position_;
+    bool left_down_ = false;
+};
