@@ -2,9 +2,15 @@
 // byte-at-a-time table and slicing-by-16 tables for bulk input.
 #include "zir_345/crc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "zir_345/internal_error.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZIR_CRC_CARRYLESS_MULTIPLY 1
+#endif
 
 namespace {
 constexpr int kSlices = 16;
@@ -12,7 +18,24 @@ constexpr int kSlices = 16;
 struct crc_tables_t {
     alignas(64) std::uint32_t t[kSlices][256];
     std::uint32_t polynomial = 0;  // 0: never built
+    // x^n mod P for folding 128-bit blocks 128 and 512 bits ahead (hi: n = distance + 64).
+    std::uint64_t fold128_hi = 0;
+    std::uint64_t fold128_lo = 0;
+    std::uint64_t fold512_hi = 0;
+    std::uint64_t fold512_lo = 0;
 };
+
+std::uint32_t XPowerModP(unsigned n, std::uint32_t polynomial) {
+    std::uint32_t v = 1;
+    for (unsigned i = 0; i < n; ++i) {
+        const bool carry = (v & 0x80000000u) != 0;
+        v <<= 1;
+        if (carry) {
+            v ^= polynomial;
+        }
+    }
+    return v;
+}
 
 crc_tables_t& shared_tables() {
     static crc_tables_t tables;
@@ -39,6 +62,78 @@ std::uint32_t AddBytesTo(std::uint32_t crc, const unsigned char* p, std::size_t 
     }
     return crc;
 }
+
+#ifdef ZIR_CRC_CARRYLESS_MULTIPLY
+// Folding with carry-less multiplication: the message is a polynomial, bit 127 of a block being
+// the top bit of its first byte. A block X followed by D bits is congruent (mod P) to
+// X_hi * (x^(D+64) mod P) + X_lo * (x^D mod P), which is at most 96 bits wide and is added to the
+// block D bits later. What is left is 16 bytes whose CRC from 0 is the running value.
+#define ZIR_CLMUL_TARGET __attribute__((target("pclmul,ssse3")))
+
+ZIR_CLMUL_TARGET inline __m128i LoadBlock(const unsigned char* p) {
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+}
+
+ZIR_CLMUL_TARGET inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+}
+
+// n >= 64.
+ZIR_CLMUL_TARGET std::uint32_t AddBytesFolding(std::uint32_t crc, const unsigned char* p,
+                                               std::size_t n) {
+    const crc_tables_t& tables = shared_tables();
+    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(tables.fold512_hi),
+                                        static_cast<long long>(tables.fold512_lo));
+    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(tables.fold128_hi),
+                                        static_cast<long long>(tables.fold128_lo));
+    // The running value joins the first 32 bits of the message.
+    __m128i x0 = _mm_xor_si128(LoadBlock(p), _mm_set_epi32(static_cast<int>(crc), 0, 0, 0));
+    __m128i x1 = LoadBlock(p + 16);
+    __m128i x2 = LoadBlock(p + 32);
+    __m128i x3 = LoadBlock(p + 48);
+    p += 64;
+    n -= 64;
+    while (n >= 64) {
+        x0 = Fold(x0, k512, LoadBlock(p));
+        x1 = Fold(x1, k512, LoadBlock(p + 16));
+        x2 = Fold(x2, k512, LoadBlock(p + 32));
+        x3 = Fold(x3, k512, LoadBlock(p + 48));
+        p += 64;
+        n -= 64;
+    }
+    __m128i x = Fold(x0, k128, x1);
+    x = Fold(x, k128, x2);
+    x = Fold(x, k128, x3);
+    while (n >= 16) {
+        x = Fold(x, k128, LoadBlock(p));
+        p += 16;
+        n -= 16;
+    }
+    alignas(16) unsigned char rest[16];
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_shuffle_epi8(x, reverse));
+    return AddBytesTo(AddBytesTo(0, rest, sizeof rest), p, n);
+}
+
+bool CarrylessMultiplyAvailable() {
+    static const bool available =
+        __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    return available;
+}
+#endif
+
+// Chooses the fastest path for the length.
+std::uint32_t AddBulk(std::uint32_t crc, const unsigned char* p, std::size_t n) {
+#ifdef ZIR_CRC_CARRYLESS_MULTIPLY
+    if (n >= 256 && CarrylessMultiplyAvailable()) {
+        return AddBytesFolding(crc, p, n);
+    }
+#endif
+    return AddBytesTo(crc, p, n);
+}
 }  // namespace
 
 void crc_t::build_table(std::uint32_t key) {
@@ -63,6 +158,10 @@ void crc_t::build_table(std::uint32_t key) {
             tables.t[k][i] = (previous << 8) ^ tables.t[0][previous >> 24];
         }
     }
+    tables.fold128_hi = XPowerModP(128 + 64, polynomial);
+    tables.fold128_lo = XPowerModP(128, polynomial);
+    tables.fold512_hi = XPowerModP(512 + 64, polynomial);
+    tables.fold512_lo = XPowerModP(512, polynomial);
     tables.polynomial = polynomial;
 }
 
@@ -99,7 +198,7 @@ void crc_t::add_bytes(const void* data, std::size_t length) {
         return;
     }
     ensure_table();
-    value_ = AddBytesTo(value_, static_cast<const unsigned char*>(data), length);
+    value_ = AddBulk(value_, static_cast<const unsigned char*>(data), length);
 }
 
 void crc_t::add_bytes_skipping_carriage_returns(const void* data, std::size_t length) {
@@ -107,16 +206,31 @@ void crc_t::add_bytes_skipping_carriage_returns(const void* data, std::size_t le
         return;
     }
     ensure_table();
+    // The text without its carriage returns is gathered in a small buffer and added in bulk.
+    constexpr std::size_t kGather = 8192;
+    alignas(16) unsigned char gathered[kGather];
+    std::size_t used = 0;
     auto* p = static_cast<const unsigned char*>(data);
     const unsigned char* const end = p + length;
     std::uint32_t crc = value_;
     while (p < end) {
         const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
         const unsigned char* stop = cr ? static_cast<const unsigned char*>(cr) : end;
-        crc = AddBytesTo(crc, p, static_cast<std::size_t>(stop - p));
-        p = stop == end ? end : stop + 1;
+        while (p < stop) {
+            const std::size_t take = std::min(static_cast<std::size_t>(stop - p), kGather - used);
+            std::memcpy(gathered + used, p, take);
+            used += take;
+            p += take;
+            if (used == kGather) {
+                crc = AddBulk(crc, gathered, used);
+                used = 0;
+            }
+        }
+        if (p < end) {
+            ++p;  // the carriage return
+        }
     }
-    value_ = crc;
+    value_ = AddBulk(crc, gathered, used);
 }
 
 std::uint32_t Crc32OfBytes(const void* data, std::size_t length) {

@@ -96,7 +96,8 @@ void destination_with_description_t::set_description(const char* description) {
     // Cut to 19 bytes, then the 19th is overwritten by the terminator: at most 18 characters.
     std::memset(description_, 0, sizeof description_);
     if (description != nullptr) {
-        std::strncpy(description_, description, DESTINATION_DESCRIPTION_MAX_LENGTH + 1);
+        const std::size_t n = ::strnlen(description, DESTINATION_DESCRIPTION_MAX_LENGTH + 1);
+        std::memcpy(description_, description, n);
     }
     description_[DESTINATION_DESCRIPTION_MAX_LENGTH] = '\0';
 }

@@ -154,6 +154,39 @@ TEST(Crc, BulkMatchesBytewiseOnLongInputAndOddSplits) {
     EXPECT_EQ(bulk.value(), 0u);
 }
 
+TEST(Crc, BulkMatchesBytewiseForEveryLengthAndStart) {
+    std::string text;
+    for (int i = 0; i < 1200; ++i) {
+        text.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
+    }
+    for (std::size_t length = 0; length < 700; length += 13) {
+        crc_t by_byte;
+        by_byte.set_value(0xDEADBEEF);
+        crc_t bulk;
+        bulk.set_value(0xDEADBEEF);
+        for (std::size_t i = 0; i < length; ++i) {
+            by_byte.add_byte(static_cast<std::uint8_t>(text[3 + i]));
+        }
+        bulk.add_bytes(text.data() + 3, length);
+        EXPECT_EQ(bulk.value(), by_byte.value()) << length;
+    }
+}
+
+TEST(Crc, CarriageReturnsAreSkippedAcrossLongText) {
+    std::string with_cr;
+    std::string without_cr;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = "<v" + std::to_string(i) + "=0x" + std::to_string(i * 3) + ">";
+        with_cr += line + "\r\n";
+        without_cr += line + "\n";
+    }
+    crc_t skipping;
+    skipping.add_bytes_skipping_carriage_returns(with_cr);
+    crc_t plain;
+    plain.add_bytes(without_cr);
+    EXPECT_EQ(skipping.value(), plain.value());
+}
+
 TEST(Crc, CarriageReturnsAreSkipped) {
     crc_t plain;
     plain.add_bytes(std::string_view("<a=1>\n<b=2>\n123456789012345678901234567890"));
