@@ -1,0 +1,134 @@
+// Loading and saving the console's preferences.
+#include "source/settings/ApplicationSettings.h"
+
+#include "source/settings/SavedConnectionPasswords.h"
+#include "source/settings/SettingsFile.h"
+#include "source/settings/SettingsLog.h"
+
+namespace {
+
+// A port number outside the gateway's twelve would index past the port tables.
+int ValidConsolePort(int port) {
+    return port >= 0 && port <= kNumberOfPorts ? port : 0;
+}
+
+size_t StoredEntryCount(const SettingsFile& file) {
+    const size_t values = file.SectionValues(kSavedConnectionsSection).size();
+    return values <= 1
+               ? 0
+               : (values - 1 + SavedConnection::kValueCount - 1) / SavedConnection::kValueCount;
+}
+
+}  // namespace
+
+bool ApplicationSettings::SelectedConnectionIsTcp() const {
+    const auto& entries = SavedConnections.entries;
+    const auto index = static_cast<size_t>(SavedConnections.ItemIndex);
+    return SavedConnections.ItemIndex >= 0 && index < entries.size() && entries[index].IsTcp();
+}
+
+void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& settings,
+                             SecretStore* store, SettingsLog& log) {
+    const ApplicationSettings defaults;
+    settings.SavedConnections = ReadSavedConnections(file);
+    RestoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), log);
+
+    settings.ConsolePortC =
+        ValidConsolePort(file.ReadInteger(kConsoleSection, "ConsolePortC", defaults.ConsolePortC));
+    const std::string general = kGeneralSection;
+    settings.PasswordTimeoutLength =
+        file.ReadInteger(general, "PasswordTimeoutLength", defaults.PasswordTimeoutLength);
+    settings.UseMultiple = file.ReadBool(general, "UseMultiple", defaults.UseMultiple);
+    settings.UseOldRadioPropsForm =
+        file.ReadBool(general, "UseOldRadioPropsForm", defaults.UseOldRadioPropsForm);
+    settings.CheckForUpdatesOnStartUp =
+        file.ReadBool(general, "CheckForUpdatesOnStartUp", defaults.CheckForUpdatesOnStartUp);
+    settings.DefaultDevicePassword =
+        file.ReadString(general, "DefaultDevicePassword", defaults.DefaultDevicePassword);
+
+    settings.TreeWidth = file.ReadInteger(kMainFormSection, "TreeWidth", defaults.TreeWidth);
+
+    settings.NormalPingTime = file.ReadInteger(general, "NormalPingTime", defaults.NormalPingTime);
+    settings.MaxPingsWithoutPrompt =
+        file.ReadInteger(general, "MaxPingsWithoutPrompt", defaults.MaxPingsWithoutPrompt);
+    settings.MaxPingsWithoutCRC =
+        file.ReadInteger(general, "MaxPingsWithoutCRC", defaults.MaxPingsWithoutCRC);
+    settings.MaxConnectionResponseTime =
+        file.ReadInteger(general, "MaxConnectionResponseTime", defaults.MaxConnectionResponseTime);
+
+    settings.AudioEditorPath =
+        file.ReadString(kDvrSection, "AudioEditorPath", defaults.AudioEditorPath);
+
+    const std::string voip = kVoipSection;
+    settings.BuiltInVoIPEn = file.ReadBool(voip, "BuiltInVoIPEn", defaults.BuiltInVoIPEn) &&
+                             settings.SelectedConnectionIsTcp();
+    settings.PlaybackLatency = file.ReadInteger(voip, "PlaybackLatency", defaults.PlaybackLatency);
+    settings.CaptureLatency = file.ReadInteger(voip, "CaptureLatency", defaults.CaptureLatency);
+    settings.FirewallIP = file.ReadString(voip, "FirewallIP", defaults.FirewallIP);
+    settings.ConnectViaInternetNotLan =
+        file.ReadBool(voip, "ConnectViaInternetNotLan", defaults.ConnectViaInternetNotLan);
+
+    const int cptt_timeout = file.ReadInteger(general, "CPTTTimeout", defaults.CPTTTimeout);
+    if (cptt_timeout < kCpttTimeoutLimit) {
+        settings.CPTTTimeout = cptt_timeout;
+    }
+
+    settings.MainForm = LoadFormGeometry(file, kMainFormSection, kMainFormDefaultGeometry);
+    settings.ConnectionStatusForm =
+        LoadFormGeometry(file, kConnectionStatusFormSection, kConnectionStatusFormDefaultGeometry);
+    settings.ConnectionStatusForm.Width = kConnectionStatusFormMinimumWidth;
+    settings.AdvancedRadioPropertiesForm = LoadFormGeometry(
+        file, kAdvancedRadioPropertiesFormSection, kAdvancedRadioPropertiesFormDefaultGeometry);
+
+    settings.MaxLines = file.ReadInteger(kCommunicationsFormSection, "MaxLines", defaults.MaxLines);
+}
+
+bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
+                             SecretStore* store, SettingsLog& log) {
+    WriteSavedConnections(
+        file, StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(),
+                                            StoredEntryCount(file), log));
+
+    file.WriteInteger(kConsoleSection, "ConsolePortC", ValidConsolePort(settings.ConsolePortC));
+
+    const std::string general = kGeneralSection;
+    file.WriteBool(general, "UseMultiple", settings.UseMultiple);
+    file.WriteBool(general, "UseOldRadioPropsForm", settings.UseOldRadioPropsForm);
+    file.WriteBool(general, "CheckForUpdatesOnStartUp", settings.CheckForUpdatesOnStartUp);
+    file.WriteInteger(general, "PasswordTimeoutLength", settings.PasswordTimeoutLength);
+    file.WriteString(general, "DefaultDevicePassword", settings.DefaultDevicePassword);
+
+    file.WriteInteger(kMainFormSection, "TreeWidth", settings.TreeWidth);
+
+    file.WriteInteger(general, "NormalPingTime", settings.NormalPingTime);
+    file.WriteInteger(general, "MaxPingsWithoutPrompt", settings.MaxPingsWithoutPrompt);
+    file.WriteInteger(general, "MaxPingsWithoutCRC", settings.MaxPingsWithoutCRC);
+    file.WriteInteger(general, "MaxConnectionResponseTime", settings.MaxConnectionResponseTime);
+
+    file.WriteString(kDvrSection, "AudioEditorPath", settings.AudioEditorPath);
+
+    const std::string voip = kVoipSection;
+    file.WriteBool(voip, "BuiltInVoIPEn", settings.BuiltInVoIPEn);
+    file.WriteInteger(voip, "PlaybackLatency", settings.PlaybackLatency);
+    file.WriteInteger(voip, "CaptureLatency", settings.CaptureLatency);
+    file.WriteBool(voip, "ConnectViaInternetNotLan", settings.ConnectViaInternetNotLan);
+    file.WriteString(voip, "FirewallIP", settings.FirewallIP);
+
+    file.WriteInteger(general, "CPTTTimeout", settings.CPTTTimeout);
+
+    file.WriteInteger(kCommunicationsFormSection, "MaxLines", settings.MaxLines);
+
+    SaveFormGeometry(file, kMainFormSection, settings.MainForm);
+    SaveFormGeometry(file, kConnectionStatusFormSection, settings.ConnectionStatusForm);
+    SaveFormGeometry(file, kAdvancedRadioPropertiesFormSection,
+                     settings.AdvancedRadioPropertiesForm);
+
+    if (file.Path().empty()) {
+        return true;  // running without a settings file: nothing to write
+    }
+    if (!file.Write()) {
+        log.StatusLine("The settings file " + file.Path() + " could not be written.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+// The console's own preferences as plain values, and their loading from and saving to the
+// settings file in the order the file has always had.
+#pragma once
+
+#include <string>
+
+#include "source/settings/FormGeometry.h"
+#include "source/settings/SavedConnections.h"
+
+class SecretStore;
+class SettingsFile;
+class SettingsLog;
+
+inline constexpr const char* kConsoleSection = "ConsoleSection";
+inline constexpr const char* kGeneralSection = "GeneralSection";
+inline constexpr const char* kMainFormSection = "Form1Settings";
+inline constexpr const char* kConnectionStatusFormSection = "ConnectionStatusFormSettings";
+inline constexpr const char* kAdvancedRadioPropertiesFormSection =
+    "AdvancedRadioPropertiesFormSettings";
+inline constexpr const char* kDvrSection = "DVRSection";
+inline constexpr const char* kVoipSection = "VOIPSection";
+inline constexpr const char* kCommunicationsFormSection = "CommunicationsFormSettings";
+
+inline constexpr int kNumberOfPorts = 12;
+// The status window always opens at its minimum width, whatever width was saved.
+inline constexpr int kConnectionStatusFormMinimumWidth = 248;
+// A console push-to-talk time-out this long or longer in the file is ignored.
+inline constexpr int kCpttTimeoutLimit = 100;
+
+inline constexpr FormGeometry kMainFormDefaultGeometry{0, 0, 1020, 724};
+inline constexpr FormGeometry kConnectionStatusFormDefaultGeometry{0, 0, 273, 441};
+inline constexpr FormGeometry kAdvancedRadioPropertiesFormDefaultGeometry{0, 0, 343, 325};
+
+struct ApplicationSettings {
+    SavedConnectionList SavedConnections;
+
+    // ConsoleSection
+    int ConsolePortC = 5;  // 1-based port carrying the console's audio, 0 for none
+
+    // GeneralSection
+    int PasswordTimeoutLength = 10;  // seconds
+    bool UseMultiple = false;
+    bool UseOldRadioPropsForm = false;
+    bool CheckForUpdatesOnStartUp = true;
+    int NormalPingTime = 3;  // seconds
+    int MaxPingsWithoutPrompt = 2;
+    int MaxPingsWithoutCRC = 20;
+    int MaxConnectionResponseTime = 2;  // seconds
+    int CPTTTimeout = 2;                // seconds
+    // The gateway's factory password, given to new saved connections; a setting so that sites
+    // which changed it need not retype it.
+    std::string DefaultDevicePassword = kFactoryDevicePassword;
+
+    // Form1Settings and the window geometries
+    int TreeWidth = 260;
+    FormGeometry MainForm = kMainFormDefaultGeometry;
+    FormGeometry ConnectionStatusForm = kConnectionStatusFormDefaultGeometry;
+    FormGeometry AdvancedRadioPropertiesForm = kAdvancedRadioPropertiesFormDefaultGeometry;
+
+    // DVRSection
+    std::string AudioEditorPath;
+
+    // VOIPSection
+    bool BuiltInVoIPEn = false;  // honoured only with a TCP link
+    int PlaybackLatency = 7;
+    int CaptureLatency = 7;
+    std::string FirewallIP = "0.0.0.0";
+    bool ConnectViaInternetNotLan = false;
+
+    // CommunicationsFormSettings
+    int MaxLines = 100;
+
+    bool operator==(const ApplicationSettings&) const = default;
+
+    // True when the selected saved connection goes over TCP ("New Save" counts as serial).
+    bool SelectedConnectionIsTcp() const;
+};
+
+// Applies the opened file to `settings`. Missing keys and unreadable numbers give the defaults;
+// a CPTTTimeout of 100 or more keeps the value `settings` held. Remembered passwords come back
+// from `store` (may be null). Built-in VoIP stays off unless the selected connection is TCP.
+void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& settings,
+                             SecretStore* store, SettingsLog& log);
+
+// Puts the values into the document in the file's order and writes the file. Passwords go to the
+// secret store, never into the file. False when the file could not be written (logged).
+bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
+                             SecretStore* store, SettingsLog& log);

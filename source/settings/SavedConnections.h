@@ -1,0 +1,64 @@
+// Saved connections: named sets of connection settings, kept in the settings file by position
+// (ItemIndex, then seven values per connection) so older files and older consoles read them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+class SettingsFile;
+
+inline constexpr const char* kSavedConnectionsSection = "SavedConnectionsSection";
+// Older layout: the same seven values per connection, no ItemIndex. Read only, never written.
+inline constexpr const char* kOldConnectionsSection = "ConnectionsSection";
+
+inline constexpr const char* kDeviceLayerTcp = "dlWinsock";
+inline constexpr const char* kDeviceLayerSerial = "dlWin32";
+inline constexpr const char* kFactoryDevicePassword = "*7086";
+
+inline constexpr std::array<const char*, 9> kBaudRates = {
+    "1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"};
+inline constexpr int kDefaultBaudRateIndex = 8;  // 115200
+
+// The texts exactly as the file holds them; only ComPort and BaudRate are checked on loading.
+struct SavedConnection {
+    std::string Description = "Default";
+    std::string DeviceLayer = kDeviceLayerSerial;  // anything but "dlWinsock" counts as serial
+    std::string IP = "0.0.0.0";
+    std::string ComPort = "1";
+    std::string BaudRate = "8";  // index into kBaudRates; -1 when the text matched no rate
+    std::string Pwd = kFactoryDevicePassword;
+    std::string PwdEn = "1";
+
+    static constexpr int kValueCount = 7;
+
+    bool IsTcp() const { return DeviceLayer == kDeviceLayerTcp; }
+    bool PasswordRemembered() const { return PwdEn != "0"; }
+    int ComPortNumber() const;  // 1 when unreadable
+    int BaudRateIndex() const;  // -1 when unreadable
+
+    bool operator==(const SavedConnection&) const = default;
+};
+
+struct SavedConnectionList {
+    // The selected entry; equal to entries.size() while "New Save" is selected.
+    int ItemIndex = 0;
+    std::vector<SavedConnection> entries;
+
+    bool operator==(const SavedConnectionList&) const = default;
+};
+
+// Builds the list from the section's values in file order (element 0 the selected index, then
+// seven per entry) and repairs it: a broken element count gives an empty list, a selected index
+// that is empty, negative or beyond "New Save" gives 0, a ComPort not above 0 gives "1", an empty
+// or negative BaudRate gives "8".
+SavedConnectionList ParseSavedConnectionValues(const std::vector<std::string>& values);
+
+// Reads SavedConnectionsSection, else the older ConnectionsSection (with index 0 in front), else
+// nothing. Passwords are as the file holds them; see SavedConnectionPasswords.h.
+SavedConnectionList ReadSavedConnections(const SettingsFile& file);
+
+// Rewrites SavedConnectionsSection: ItemIndex, then Description n, DeviceLayer n, IP n, ComPort n,
+// BaudRate n, Pwd n, PwdEn n for each entry. Loading goes by position, so this order is the
+// format. The older section is left as it is.
+void WriteSavedConnections(SettingsFile& file, const SavedConnectionList& list);

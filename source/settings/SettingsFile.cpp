@@ -1,0 +1,251 @@
+// The settings file on SimpleIni, which keeps sections and keys in file order.
+#include "source/settings/SettingsFile.h"
+
+#define SI_NO_CONVERSION   // 8-bit text only; no UTF conversion library needed
+#define SI_IMPLEMENTATION  // the template code, compiled here instead of linking libsimpleini
+#include <SimpleIni.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ProcessEnvironment(const char* name) {
+    if (const char* value = std::getenv(name)) {
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+std::string JoinSettingsFolder(const fs::path& base) {
+    return (base / "Arvola" / "Tovix" / kSettingsFileName).string();
+}
+
+}  // namespace
+
+std::string SettingsFilePath(const std::string& override_path,
+                             const EnvironmentLookup& environment) {
+    if (!override_path.empty()) {
+        return override_path;
+    }
+    const EnvironmentLookup& lookup =
+        environment ? environment : EnvironmentLookup(ProcessEnvironment);
+#ifdef _WIN32
+    if (auto local = lookup("LOCALAPPDATA"); local && !local->empty()) {
+        return JoinSettingsFolder(*local);
+    }
+#else
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    if (auto xdg = lookup("XDG_CONFIG_HOME"); xdg && fs::path(*xdg).is_absolute()) {
+        return JoinSettingsFolder(*xdg);
+    }
+    if (auto home = lookup("HOME"); home && fs::path(*home).is_absolute()) {
+        return JoinSettingsFolder(fs::path(*home) / ".config");
+    }
+#endif
+    return kSettingsFileName;
+}
+
+std::optional<int> ParseDecimalInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value, 10);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct SettingsFile::Document {
+    Document() {
+        ini.SetUnicode(false);
+        ini.SetMultiKey(false);
+        ini.SetMultiLine(false);
+        ini.SetSpaces(false);  // key=value, as the file has always been written
+    }
+    CSimpleIniA ini;
+};
+
+SettingsFile::SettingsFile(std::string path)
+    : path_(std::move(path)), document_(std::make_unique<Document>()) {}
+
+SettingsFile::~SettingsFile() = default;
+
+bool SettingsFile::Open() {
+    document_ = std::make_unique<Document>();
+    write_blocked_ = false;
+    if (path_.empty()) {
+        return true;
+    }
+    std::error_code error;
+    const auto status = fs::status(path_, error);
+    if (status.type() == fs::file_type::not_found) {
+        return true;
+    }
+    if (status.type() != fs::file_type::regular) {
+        write_blocked_ = true;
+        return false;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::string text;
+    if (in) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in || in.bad()) {
+        write_blocked_ = true;
+        return false;
+    }
+    OpenFromText(text);
+    return true;
+}
+
+void SettingsFile::OpenFromText(std::string_view text) {
+    document_ = std::make_unique<Document>();
+    document_->ini.LoadData(text.data(), text.size());
+}
+
+// SimpleIni puts two blank lines between sections; one is what the file has always had, and it
+// keeps a file that is loaded and saved again byte for byte the same.
+std::string SettingsFile::Text() const {
+    std::string saved;
+    document_->ini.Save(saved);
+    std::string text;
+    text.reserve(saved.size());
+    int newlines_in_a_row = 0;
+    for (char c : saved) {
+        newlines_in_a_row = c == '\n' ? newlines_in_a_row + 1 : 0;
+        if (newlines_in_a_row <= 2) {
+            text.push_back(c);
+        }
+    }
+    return text;
+}
+
+bool SettingsFile::Write() {
+    if (path_.empty() || write_blocked_) {
+        return false;
+    }
+    const fs::path target(path_);
+    std::error_code error;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), error);
+        if (error) {
+            return false;
+        }
+    }
+    const fs::path temporary = fs::path(path_ + ".new");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        const std::string text = Text();
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool SettingsFile::SectionExists(const std::string& section) const {
+    return document_->ini.GetSection(section.c_str()) != nullptr;
+}
+
+std::vector<std::string> SettingsFile::SectionValues(const std::string& section) const {
+    std::vector<std::string> values;
+    CSimpleIniA::TNamesDepend keys;
+    if (!document_->ini.GetAllKeys(section.c_str(), keys)) {
+        return values;
+    }
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto& key : keys) {
+        values.emplace_back(document_->ini.GetValue(section.c_str(), key.pItem, ""));
+    }
+    return values;
+}
+
+void SettingsFile::EraseSection(const std::string& section) {
+    CSimpleIniA::TNamesDepend keys;
+    if (!document_->ini.GetAllKeys(section.c_str(), keys)) {
+        return;
+    }
+    // Copy the names first: deleting a key frees the text the list points at.
+    std::vector<std::string> names;
+    for (const auto& key : keys) {
+        names.emplace_back(key.pItem);
+    }
+    for (const auto& name : names) {
+        document_->ini.Delete(section.c_str(), name.c_str(), false);
+    }
+}
+
+std::optional<std::string> SettingsFile::Value(const std::string& section,
+                                               const std::string& key) const {
+    if (const char* value = document_->ini.GetValue(section.c_str(), key.c_str(), nullptr)) {
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+int SettingsFile::ReadInteger(const std::string& section, const std::string& key,
+                              int fallback) const {
+    auto text = Value(section, key);
+    if (!text) {
+        return fallback;
+    }
+    return ParseDecimalInteger(*text).value_or(fallback);
+}
+
+bool SettingsFile::ReadBool(const std::string& section, const std::string& key,
+                            bool fallback) const {
+    auto text = Value(section, key);
+    if (!text) {
+        return fallback;
+    }
+    if (auto number = ParseDecimalInteger(*text)) {
+        return *number != 0;
+    }
+    return fallback;
+}
+
+std::string SettingsFile::ReadString(const std::string& section, const std::string& key,
+                                     const std::string& fallback) const {
+    return Value(section, key).value_or(fallback);
+}
+
+void SettingsFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void SettingsFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void SettingsFile::WriteString(const std::string& section, const std::string& key,
+                               const std::string& value) {
+    std::string single_line;
+    single_line.reserve(value.size());
+    for (char c : value) {
+        if (c != '\r' && c != '\n') {
+            single_line.push_back(c);
+        }
+    }
+    document_->ini.SetValue(section.c_str(), key.c_str(), single_line.c_str());
+}

@@ -1,0 +1,119 @@
+// Remembered device passwords go to the secret store, never into the settings file.
+#include "source/settings/SavedConnectionPasswords.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "source/settings/ApplicationSettings.h"
+#include "source/settings/SettingsFile.h"
+#include "tests/settings/FakeSecretStore.h"
+#include "tests/settings/TempFolder.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+const char* const kOlderFile =
+    "[SavedConnectionsSection]\n"
+    "ItemIndex=0\n"
+    "Description0=Site A\nDeviceLayer0=dlWinsock\nIP0=10.0.0.1\nComPort0=1\nBaudRate0=8\n"
+    "Pwd0=plain-a\nPwdEn0=1\n"
+    "Description1=Site B\nDeviceLayer1=dlWinsock\nIP1=10.0.0.2\nComPort1=1\nBaudRate1=8\n"
+    "Pwd1=plain-b\nPwdEn1=0\n";
+
+class SavedConnectionPasswordsTest : public testing::Test {
+protected:
+    std::string Path() const { return (folder_.Path() / "ZoraTovixSettings.ini").string(); }
+    std::string Key(size_t n) const { return SavedConnectionSecretKey(Path(), n); }
+
+    ApplicationSettings Load(SecretStore* store) {
+        SettingsFile file(Path());
+        EXPECT_TRUE(file.Open());
+        ApplicationSettings settings;
+        LoadApplicationSettings(file, settings, store, log_);
+        return settings;
+    }
+    std::string Save(const ApplicationSettings& settings, SecretStore* store) {
+        SettingsFile file(Path());
+        EXPECT_TRUE(file.Open());
+        EXPECT_TRUE(SaveApplicationSettings(file, settings, store, log_));
+        return ReadTextFile(Path());
+    }
+    std::string AllLogLines() const {
+        std::string all;
+        for (const auto& line : log_.lines) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+    TempFolder folder_;
+    FakeSecretStore store_;
+    RecordingSettingsLog log_;
+};
+
+TEST_F(SavedConnectionPasswordsTest, PlainPasswordOfAnOlderFileMovesToTheStoreAtSave) {
+    WriteTextFile(Path(), kOlderFile);
+    const ApplicationSettings settings = Load(&store_);
+    EXPECT_EQ(settings.SavedConnections.entries[0].Pwd, "plain-a");
+
+    const std::string text = Save(settings, &store_);
+    EXPECT_THAT(text, HasSubstr("Pwd0=\nPwdEn0=1\n"));
+    EXPECT_THAT(text, HasSubstr("Pwd1=\nPwdEn1=0\n"));
+    EXPECT_THAT(text, Not(HasSubstr("plain")));
+    EXPECT_EQ(store_.secrets, (std::map<std::string, std::string>{{Key(0), "plain-a"}}));
+
+    const ApplicationSettings reloaded = Load(&store_);
+    EXPECT_EQ(reloaded.SavedConnections.entries[0].Pwd, "plain-a");
+    // Not remembered: kept for the session it was typed in, never stored.
+    EXPECT_EQ(reloaded.SavedConnections.entries[1].Pwd, "");
+    EXPECT_TRUE(log_.lines.empty()) << AllLogLines();
+}
+
+TEST_F(SavedConnectionPasswordsTest, WithoutASecretStoreThePasswordIsKeptForTheSessionOnly) {
+    WriteTextFile(Path(), kOlderFile);
+    store_.available = false;
+    ApplicationSettings settings = Load(&store_);
+    const std::string text = Save(settings, &store_);
+
+    EXPECT_THAT(text, Not(HasSubstr("plain")));
+    EXPECT_EQ(settings.SavedConnections.entries[0].Pwd, "plain-a");  // this session still has it
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_THAT(log_.lines[0], HasSubstr("\"Site A\" is kept for this session only"));
+
+    log_.lines.clear();
+    settings = Load(nullptr);
+    EXPECT_EQ(settings.SavedConnections.entries[0].Pwd, "");
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_THAT(log_.lines[0], HasSubstr("No secret store"));
+    EXPECT_THAT(AllLogLines(), Not(HasSubstr("plain")));
+}
+
+TEST_F(SavedConnectionPasswordsTest, ForgottenEmptiedAndDeletedEntriesLeaveNothingInTheStore) {
+    store_.secrets = {{Key(0), "old-0"}, {Key(1), "old-1"}, {Key(2), "old-2"}};
+    WriteTextFile(Path(), kOlderFile);  // two entries on file, three secrets from an earlier run
+    ApplicationSettings settings = Load(&store_);
+    settings.SavedConnections.entries[0].Pwd.clear();  // remembered but emptied
+    settings.SavedConnections.entries[1].PwdEn = "0";
+    settings.SavedConnections.entries.push_back(SavedConnection{});
+    Save(settings, &store_);
+    EXPECT_EQ(store_.secrets, (std::map<std::string, std::string>{{Key(2), "*7086"}}));
+
+    settings.SavedConnections.entries.pop_back();  // deleted in the window
+    Save(settings, &store_);
+    EXPECT_TRUE(store_.secrets.empty());
+}
+
+TEST_F(SavedConnectionPasswordsTest, RememberedPasswordComesBackFromTheStore) {
+    WriteTextFile(Path(), kOlderFile);
+    Save(Load(&store_), &store_);
+    store_.secrets[Key(0)] = "changed elsewhere";
+    EXPECT_EQ(Load(&store_).SavedConnections.entries[0].Pwd, "changed elsewhere");
+}
+
+TEST(SavedConnectionSecretKeyTest, KeyNamesTheSettingsFileAndTheEntry) {
+    EXPECT_EQ(SavedConnectionSecretKey("/home/op/a.ini", 3), "/home/op/a.ini#SavedConnection3");
+}
+
+}  // namespace
