@@ -1,0 +1,522 @@
+// TForm1 on the offscreen platform: regions, button panel, tree, gestures, group-set box, side
+// panel, push-to-talk keys, console port and the close steps.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "source/link/CommandSink.h"
+#include "source/ui/common/PasswordRequiredForm.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/Main.h"
+#include "source/ui/main/PatchButton.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/ui/FakeMainView.h"
+
+namespace {
+
+class FakeSink final : public CommandSink {
+public:
+    bool enabled = true;
+    void SendCommand(std::string_view, bool) override {}
+    bool SendingEnabled() const override { return enabled; }
+    void SetSendingEnabled(bool on) override { enabled = on; }
+};
+
+class RecordingHost final : public MainWindowHost {
+public:
+    std::vector<std::string> steps;
+    std::vector<bool> transmitting;
+    std::vector<int> port_list;
+    bool serial = false;
+
+    void LoadApplicationSettings() override { steps.push_back("load"); }
+    void ApplyWindowGeometries() override { steps.push_back("geometry"); }
+    void StartConnecting() override { steps.push_back("connect"); }
+    void RunUpdateCheck() override { steps.push_back("update check"); }
+    void StopVoipStreaming() override { steps.push_back("stop voip"); }
+    void SendRawByte(char byte) override { steps.push_back("byte " + std::to_string(byte)); }
+    void LogVerbose(const std::string& line) override { steps.push_back(line); }
+    void CloseLink() override { steps.push_back("close link"); }
+    void SaveApplicationSettings() override { steps.push_back("save"); }
+    void SetTransmitting(bool on) override { transmitting.push_back(on); }
+    bool ProvidesWindow(MenuWindow window) const override {
+        return window == MenuWindow::ImportExport || window == MenuWindow::DvrControl;
+    }
+    void ShowWindow(MenuWindow window) override {
+        steps.push_back("show " + std::to_string(static_cast<int>(window)));
+    }
+    bool IsSerialConnection() const override { return serial; }
+    void SetAdvancedRadioPortList(const std::vector<int>& ports) override { port_list = ports; }
+    void OpenAdvancedRadioProperties(int port0) override {
+        steps.push_back("radio " + std::to_string(port0));
+    }
+    void SetGroupPropertiesGroup(int group) override {
+        steps.push_back("group " + std::to_string(group));
+    }
+    void ShowGroupPropertiesModal() override { steps.push_back("group window"); }
+    void ShowDestinationInGrid(int number) override {
+        steps.push_back("grid " + std::to_string(number));
+    }
+    void ShowDestinationEditor() override { steps.push_back("editor"); }
+};
+
+QAction* FindAction(QWidget* window, const char* name) {
+    return window->findChild<QAction*>(name);
+}
+
+}  // namespace
+
+class MainWindowTest final : public QObject {
+    Q_OBJECT
+
+private:
+    FakeMainViewSource source;
+    FakeSink sink;
+    RecordingCommands commands;
+    RecordingHost host;
+    std::unique_ptr<TForm1> form;
+
+    template <class T>
+    T* Child(const char* name) {
+        T* child = form->findChild<T*>(name);
+        if (child == nullptr) {
+            qFatal("missing control %s", name);
+        }
+        return child;
+    }
+    std::vector<std::string> Sent() {
+        auto sent = commands.sent;
+        commands.sent.clear();
+        return sent;
+    }
+    QTreeWidgetItem* FindNode(port_groups::NodeKind kind, int index) {
+        auto* tree = Child<ResourceTreeWidget>("ResourceTree");
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (ResourceTreeWidget::KindOf(*it) == kind &&
+                ResourceTreeWidget::IndexOf(*it) == index) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        source = FakeMainViewSource();
+        source.Install(12);
+        source.members[0] = FakeMainViewSource::Ports({5, 2});
+        source.members[1] = FakeMainViewSource::Ports({3, 7});
+        for (int s = 0; s < kNumGroupSets; ++s) {
+            source.group_sets[s] = "Set " + std::to_string(s + 1);
+        }
+        sink = FakeSink();
+        commands = RecordingCommands();
+        commands.sending_enabled = &sink.enabled;
+        host = RecordingHost();
+        TPasswordRequiredForm::SetAuthorizer({});
+        form = std::make_unique<TForm1>(source, commands, &sink, &host);
+        form->resize(1020, 724);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->ShowConnectedView(true);
+        Sent();
+        host.steps.clear();
+    }
+    void cleanup() { form.reset(); }
+
+    void firstShowRunsItsSteps() {
+        TForm1 other(source, commands, &sink, &host);
+        commands.sent.clear();
+        other.SetStoredConsolePort(-3);
+        other.show();
+        QCOMPARE(host.steps,
+                 (std::vector<std::string>{"load", "geometry", "connect", "update check"}));
+        QCOMPARE(other.ConsolePort(), 0);
+        QVERIFY(FindAction(&other, "OnPortNone")->isChecked());
+        QVERIFY(other.findChild<QFrame*>("PTTbuttonPanel")->isHidden());
+        QCOMPARE(commands.sent, (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
+        QCOMPARE(other.windowTitle(), QString("ZIR-ZORAxx"));
+    }
+
+    void connectedAndNotConnectedLooks() {
+        form->ShowConnectedView(false);
+        QVERIFY(Child<QLabel>("NotConnectedLabel")->isVisible());
+        QVERIFY(Child<QWidget>("TreePanel")->isHidden());
+        QVERIFY(Child<QWidget>("btnPanel")->isHidden());
+        QVERIFY(Child<QWidget>("DestinationsPanel")->isHidden());
+        QVERIFY(!FindAction(form.get(), "SaveSettingsOnZora1")->isEnabled());
+        QVERIFY(!FindAction(form.get(), "ImportExport1")->isEnabled());
+        QVERIFY(!Child<QMenu>("VoIPConsole1")->menuAction()->isEnabled());
+        QVERIFY(!Child<QMenu>("ZORASettings1")->menuAction()->isEnabled());
+        form->ShowConnectedView(true);
+        QVERIFY(Child<QLabel>("NotConnectedLabel")->isHidden());
+        QVERIFY(Child<QWidget>("TreePanel")->isVisible());
+        QVERIFY(FindAction(form.get(), "ResetZora1")->isEnabled());
+        QVERIFY(FindAction(form.get(), "ImportExport1")->isEnabled());
+        // Windows that are not provided yet stay disabled; "On Port..." is never enabled.
+        QVERIFY(!FindAction(form.get(), "Terminal1")->isEnabled());
+        QVERIFY(!Child<QMenu>("OnPort1")->menuAction()->isEnabled());
+        QVERIFY(Child<QMenu>("ZORASettings1")->menuAction()->isEnabled());
+        QVERIFY(!FindAction(form.get(), "RadioPorts1")->isVisible());
+    }
+
+    void statusBarPanels() {
+        form->SetStatusPanelText(3, "Updating...");
+        QCOMPARE(form->StatusPanelText(3), QString("Updating..."));
+        form->ClearUpdatingStatus();
+        QCOMPARE(form->StatusPanelText(3), QString());
+        QCOMPARE(Child<QLabel>("StatusPanel0")->width(), 200);
+        QCOMPARE(Child<QLabel>("StatusPanel1")->width(), 350);
+    }
+
+    void buttonPanelGeometry_data() {
+        QTest::addColumn<int>("installed");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("10 ports") << 10 << 2 << QSize(333, 350);
+        QTest::newRow("11 ports") << 11 << 3 << QSize(493, 285);
+        QTest::newRow("12 ports") << 12 << 3 << QSize(493, 285);
+    }
+    void buttonPanelGeometry() {
+        QFETCH(int, installed);
+        QFETCH(int, columns);
+        QFETCH(QSize, frame);
+        source.installed = static_cast<std::uint16_t>((1u << installed) - 1);
+        form->RefreshMainView();
+        QCOMPARE(Child<QFrame>("portFrame")->size(), frame);
+        QSet<int> lefts;
+        for (int p = 1; p <= 12; ++p) {
+            auto* button = Child<PatchButton>(QStringLiteral("PortButton%1").arg(p).toLatin1());
+            QCOMPARE(button->isVisible(), p <= installed);
+            if (p <= installed) {
+                QCOMPARE(button->Slot(), p - 1);
+                QCOMPARE(button->height(), 60);
+                lefts.insert(button->x());
+            }
+        }
+        if (installed != 11) {
+            QCOMPARE(lefts.size(), columns);
+        }
+        QCOMPARE(Child<PatchButton>("GroupButton5")->Slot(), installed + 4);
+        QCOMPARE(static_cast<int>(host.port_list.size()), installed);
+        // Port frame centred on the group frame.
+        auto* group = Child<QFrame>("groupFrame");
+        auto* ports = Child<QFrame>("portFrame");
+        QVERIFY(std::abs(group->geometry().center().x() - ports->geometry().center().x()) <= 1);
+    }
+
+    void buttonImagesAndColours_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("receiving");
+        QTest::addColumn<bool>("transmitting");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<int>("tree_image");
+        QTest::newRow("idle") << 1 << false << false << 0 << 3;
+        QTest::newRow("receiving") << 1 << true << false << 1 << 4;
+        QTest::newRow("transmitting") << 1 << false << true << 2 << 5;
+        QTest::newRow("both") << 1 << true << true << 5 << 8;
+        QTest::newRow("console idle") << 5 << false << false << 3 << 6;
+    }
+    void buttonImagesAndColours() {
+        QFETCH(int, port);
+        QFETCH(bool, receiving);
+        QFETCH(bool, transmitting);
+        QFETCH(int, image);
+        QFETCH(int, tree_image);
+        const std::uint16_t bit = FakeMainViewSource::Ports({port});
+        source.port_active = receiving ? bit : 0;
+        source.last_ptt_active = transmitting ? bit : 0;
+        form->RefreshMainView();
+        auto* button = Child<PatchButton>(QStringLiteral("PortButton%1").arg(port).toLatin1());
+        QCOMPARE(button->ImageIndex(), image);
+        QVERIFY(!button->icon().isNull());
+        QTreeWidgetItem* node = FindNode(port_groups::NodeKind::Port, port - 1);
+        QVERIFY(node != nullptr);
+        QCOMPARE(ResourceTreeWidget::ImageOf(node), tree_image);
+        QVERIFY(!node->icon(0).isNull());
+        // Console port green, its mate (port 2) yellow, others plain.
+        QCOMPARE(Child<PatchButton>("PortButton5")->Background(), QColor(Qt::green));
+        QCOMPARE(Child<PatchButton>("PortButton2")->Background(), QColor(Qt::yellow));
+        QVERIFY(!Child<PatchButton>("PortButton3")->Background().isValid());
+        QCOMPARE(Child<PatchButton>("GroupButton1")->Background(), QColor(Qt::yellow));
+    }
+
+    void timeOutButtonShownAndResets() {
+        form->RefreshMainView();
+        auto* timeout = Child<PatchButton>("TimeoutButton4");
+        QVERIFY(timeout->isHidden());
+        source.rx_timed_out = FakeMainViewSource::Ports({4});
+        form->RefreshMainView();
+        QVERIFY(timeout->isVisible());
+        auto* port = Child<PatchButton>("PortButton4");
+        QCOMPARE(timeout->geometry(), QRect(port->x() + 153 - 31, port->y() + 5, 26, 26));
+        QTest::mouseClick(timeout, Qt::LeftButton);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N089 04"}));
+    }
+
+    void buttonGestures() {
+        form->RefreshMainView();
+        using V = std::vector<std::string>;
+        QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::LeftButton);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 04 05 !", "N017 0 0 1 04 05 !"}));
+        QTest::mouseClick(Child<PatchButton>("GroupButton2"), Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(Sent(), (V{"N017 3 2 0 02 05 !"}));
+        QTest::mouseClick(Child<PatchButton>("GroupButton2"), Qt::LeftButton);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 02 05 !", "N017 0 0 0 02 05 !"}));
+        QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::RightButton);
+        QVERIFY(Sent().empty());
+        QCOMPARE(host.steps.back(), std::string("radio 3"));
+
+        emit Child<PatchButton>("GroupButton2")->dropped(port_groups::NodeKind::Port, 2);
+        QCOMPARE(Sent(), (V{"N017 0 0 0 02 03 !"}));
+        emit Child<PatchButton>("btnAvailResources")->dropped(port_groups::NodeKind::Group, 1);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 01 03 !", "N017 5 0 0 01 07 !"}));
+
+        // A refused check opens nothing.
+        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        host.steps.clear();
+        QTest::mouseClick(Child<PatchButton>("GroupButton1"), Qt::RightButton);
+        QCOMPARE(host.steps, (std::vector<std::string>{"group 1"}));
+    }
+
+    void treeGestures() {
+        form->RefreshMainView();
+        using V = std::vector<std::string>;
+        auto* tree = Child<ResourceTreeWidget>("ResourceTree");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("ZORA"));
+        QCOMPARE(ResourceTreeWidget::KindOf(root->child(0)), port_groups::NodeKind::Port);
+        QCOMPARE(ResourceTreeWidget::IndexOf(root->child(0)), 4);  // console port first
+        QVERIFY(FindNode(port_groups::NodeKind::Group, 0)->isSelected());
+
+        QTreeWidgetItem* port4 = FindNode(port_groups::NodeKind::Port, 3);
+        emit tree->nodeReleased(port4, Qt::LeftButton);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 04 05 !", "N017 0 0 1 04 05 !"}));
+        QCOMPARE(form->SelectedPort(), 4);
+        emit tree->nodeReleased(root, Qt::LeftButton);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 00 05 !"}));
+
+        QTreeWidgetItem* group2 = FindNode(port_groups::NodeKind::Group, 1);
+        QTreeWidgetItem* port3 = FindNode(port_groups::NodeKind::Port, 2);
+        emit tree->nodeDropped(port4, group2);
+        QCOMPARE(Sent(), (V{"N017 0 0 0 02 04 !"}));
+        emit tree->nodeDropped(port4, port3);  // port 3 sits in group 2
+        QCOMPARE(Sent(), (V{"N017 0 0 0 02 04 !"}));
+        emit tree->nodeDropped(port3, port4);  // port 4 sits under the root
+        QCOMPARE(Sent(), (V{"N017 0 0 0 00 03 !"}));
+        emit tree->nodeDropped(group2, root);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 01 03 !", "N017 5 0 0 01 07 !"}));
+        emit tree->nodeDropped(root, group2);
+        QVERIFY(Sent().empty());
+    }
+
+    void groupSetBox() {
+        source.active_group_set = 3;
+        form->RefreshGroupSetsBox();
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        QCOMPARE(box->count(), 10);
+        QCOMPARE(box->currentIndex(), 3);
+        QCOMPARE(box->currentText(), QString("Set 4"));
+        QVERIFY(Sent().empty());
+
+        emit box->activated(6);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N239 0 6"}));
+
+        box->lineEdit()->setFocus();
+        box->lineEdit()->setCursorPosition(3);
+        QTest::keyClicks(box->lineEdit(), "X");
+        QCOMPARE(Sent(), (std::vector<std::string>{"N239 1 3 \"SetX 4\""}));
+        // Space and "P" type into the name while the box has focus, and do not key.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Space);
+        QTest::keyClicks(box->lineEdit(), "P");
+        QCOMPARE(Sent(),
+                 (std::vector<std::string>{"N239 1 3 \"SetX  4\"", "N239 1 3 \"SetX P 4\""}));
+        QVERIFY(!form->PushToTalk().Keyed());
+
+        // The gateway echoes the name; the caret stays where the operator left it.
+        source.group_sets[3] = "SetX P 4";
+        form->RefreshGroupSetsBox();
+        QCOMPARE(box->lineEdit()->cursorPosition(), 6);
+
+        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        emit box->activated(2);
+        QTest::keyClicks(box->lineEdit(), "Y");
+        QVERIFY(Sent().empty());
+    }
+
+    void redisplaySendsNothing() {
+        // Any change event raised while the window redraws must not reach the gateway.
+        commands.sent.clear();
+        source.port_active = 0x3;
+        source.rx_timed_out = 0x4;
+        source.group_sets[0] = "Changed";
+        form->RefreshGroupSetsBox();
+        form->RefreshMainView();
+        QVERIFY(Sent().empty());
+        QVERIFY(sink.enabled);
+    }
+
+    void sidePanel_data() {
+        QTest::addColumn<std::uint16_t>("console_group");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("rows_shown");
+        QTest::newRow("one radio, Tait")
+            << FakeMainViewSource::Ports({5, 2}) << 1 << "Available Destinations (Port 2)" << true;
+        QTest::newRow("one radio, not controllable")
+            << FakeMainViewSource::Ports({5, 2}) << 0 << "Non Frequency Agile Radio (Port 2)"
+            << false;
+        QTest::newRow("two radios")
+            << FakeMainViewSource::Ports({5, 2, 3}) << 1 << "No Radio Port Selected" << false;
+    }
+    void sidePanel() {
+        QFETCH(std::uint16_t, console_group);
+        QFETCH(int, kind);
+        QFETCH(QString, header);
+        QFETCH(bool, rows_shown);
+        for (int d : {2, 7, 9}) {
+            source.destinations[d] = {"Chan " + std::to_string(d + 1),
+                                      FakeMainViewSource::Ports({2}), false};
+        }
+        source.current[1] = 7;
+        source.kinds[1] = static_cast<PortResourceKind>(kind);
+        source.members[0] = console_group;
+        form->RefreshMainView();
+        DestinationsSidePanel& panel = form->SidePanel();
+        QCOMPARE(panel.HeaderText(), header);
+        QCOMPARE(panel.ScrollBoxVisible(), rows_shown);
+        if (!rows_shown) {
+            return;
+        }
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(!panel.RowBox(r)->isHidden());
+            QCOMPARE(panel.RowBox(r)->y(), r * 75);
+        }
+        QVERIFY(panel.RowBox(3)->isHidden());
+        QVERIFY(panel.RowBox(998)->isHidden());
+        QCOMPARE(panel.RowBox(1)->title(), QString("Dest 08"));
+        QCOMPARE(panel.RowLabel(1)->text(), QString("Chan 8"));
+        QVERIFY(panel.RowLabel(1)->styleSheet().contains("yellow"));
+        QVERIFY(!panel.RowLabel(0)->styleSheet().contains("yellow"));
+
+        QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N224  02 1 010"}));
+        QTest::mouseClick(panel.RowBox(0), Qt::RightButton);
+        QCOMPARE(host.steps, (std::vector<std::string>{"grid 3", "editor"}));
+        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
+        QVERIFY(Sent().empty());
+    }
+
+    void sidePanelWithAllDestinations() {
+        for (int d = 0; d < kMaxDestinations; ++d) {
+            source.destinations[d] = {"D" + std::to_string(d), FakeMainViewSource::Ports({2}),
+                                      false};
+        }
+        source.kinds[1] = PortResourceKind::TaitRadio;
+        source.current[1] = 500;
+        form->RefreshMainView();
+        DestinationsSidePanel& panel = form->SidePanel();
+        QCOMPARE(panel.ScrollBox()->widget()->height(), 999 * 75);
+        QVERIFY(!panel.RowBox(500)->isHidden());
+        const int top = panel.ScrollBox()->verticalScrollBar()->value();
+        QVERIFY(top <= 500 * 75 && top + panel.ScrollBox()->viewport()->height() >= 500 * 75);
+    }
+
+    void pushToTalkKeys() {
+        using V = std::vector<std::string>;
+        form->RefreshMainView();
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QVERIFY(form->PushToTalk().Keyed());
+        QCOMPARE(host.transmitting, (std::vector<bool>{true}));
+        QCOMPARE(Sent(), (V{"N208 05 1 200"}));
+        QTest::keyRelease(form.get(), Qt::Key_Space);
+        QVERIFY(!form->PushToTalk().Keyed());
+        QCOMPARE(Sent(), (V{"N208 05 0"}));
+
+        auto* ptt = Child<QPushButton>("btnPushToTalk");
+        QTest::mousePress(ptt, Qt::LeftButton);
+        QVERIFY(ptt->styleSheet().contains(QColor(Qt::yellow).name()));
+        QTest::mouseRelease(ptt, Qt::LeftButton);
+        QCOMPARE(Sent(), (V{"N208 05 1 200", "N208 05 0"}));
+    }
+
+    void pageKeySendsPageOfSelectedRadio() {
+        source.kinds[1] = PortResourceKind::TaitRadio;
+        source.current[1] = 7;
+        source.destinations[7] = {"Fire", FakeMainViewSource::Ports({2}), true};
+        form->RefreshMainView();
+        QVERIFY(Child<QPushButton>("btnSendPage")->isVisible());
+        QTest::keyPress(form.get(), Qt::Key_P);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N235 008 9 2,5", "N235 008 8 2"}));
+        QTest::keyRelease(form.get(), Qt::Key_P);
+        QCOMPARE(form->PushToTalk().PageState(), 0);
+    }
+
+    void consolePortChanges() {
+        using V = std::vector<std::string>;
+        auto* ptt_panel = Child<QFrame>("PTTbuttonPanel");
+        form->SetConsolePort(-1);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 00 5 !"}));
+        QCOMPARE(form->ConsolePort(), 0);
+        QVERIFY(ptt_panel->isHidden());
+        form->SetConsolePort(11);
+        QCOMPARE(Sent(), (V{"N017 5 0 0 00 0 !"}));
+        QCOMPARE(form->ConsolePort(), 12);
+        QVERIFY(!ptt_panel->isHidden());
+        QVERIFY(FindAction(form.get(), "OnPort12")->isChecked());
+        form->SetConsolePort(11);  // the same port only re-sends the removal
+        QCOMPARE(Sent(), (V{"N017 5 0 0 00 12 !"}));
+        QCOMPARE(form->ConsolePort(), 12);
+        FindAction(form.get(), "OnPortNone")->trigger();
+        QCOMPARE(form->ConsolePort(), 0);
+    }
+
+    void dvrControlOverSerialShowsMessageOnly() {
+        host.serial = false;
+        FindAction(form.get(), "DVRControl1")->trigger();
+        QCOMPARE(host.steps, (std::vector<std::string>{"show 13"}));
+    }
+
+    void closeSteps() {
+        form->close();
+        QCOMPARE(host.steps,
+                 (std::vector<std::string>{"stop voip", "byte 24", "Closing serial port.",
+                                           "close link", "save"}));
+    }
+
+    void screenshot() {
+        const QByteArray path = qgetenv("ZT_UI_SCREENSHOT");
+        if (path.isEmpty()) {
+            QSKIP("set ZT_UI_SCREENSHOT to a file name to keep a picture of the window");
+        }
+        source.port_active = FakeMainViewSource::Ports({3});
+        source.last_ptt_active = FakeMainViewSource::Ports({7, 3});
+        source.rx_timed_out = FakeMainViewSource::Ports({9});
+        source.kinds[1] = PortResourceKind::TaitRadio;
+        for (int d = 0; d < 20; ++d) {
+            source.destinations[d] = {"Channel " + std::to_string(d + 1),
+                                      FakeMainViewSource::Ports({2}), d == 3};
+        }
+        source.current[1] = 3;
+        form->SetStatusPanelText(0, "Connected");
+        form->SetStatusPanelText(1, "Trigger Data Event: ZORA>");
+        form->SetStatusPanelText(2, "Remote Connection: Serial");
+        form->RefreshGroupSetsBox();
+        form->RefreshMainView();
+        QVERIFY(form->grab().save(QString::fromLocal8Bit(path)));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
