@@ -185,6 +185,15 @@ TEST_F(MirrorReaderTest, TextEndsAtItsLengthOrAtNul) {
     EXPECT_EQ(mirror_->port_active, 1);
 }
 
+TEST_F(MirrorReaderTest, OverlongLineIsCutAndItsRestReadAsTheNextLine) {
+    const std::string filler = "<port_active=0x0009>" + std::string(4096 - 20, 'x');
+    Read(filler + "<tones_active=0x0002>" + std::string(883, 'y') + "\n<cor_active=0x3>");
+    EXPECT_EQ(mirror_->port_active, 9);
+    EXPECT_EQ(mirror_->tones_active, 2);
+    EXPECT_EQ(mirror_->cor_active, 3);
+    EXPECT_EQ(observer_.variables_read, (Strings{"port_active", "tones_active", "cor_active"}));
+}
+
 TEST_F(MirrorReaderTest, DestinationSubSectionsNeedALineBetweenThem) {
     const std::string types =
         "<destination_container=\n[destination_types]\ni[0]=rad_ch\ni[1]=rad_fr\n";
