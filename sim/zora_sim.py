@@ -71,7 +71,8 @@ def main(argv=None):
                     control_port=args.control_port, serial_pty=args.serial_pty, password=device_password(args),
                     firmware=args.firmware, user_password=args.user_password,
                     admin_password=args.admin_password, reset_seconds=args.reset_seconds,
-                    boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds)
+                    boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
+                    verbose=args.verbose)
     stop = threading.Event()
     for sig in (signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, lambda *_: stop.set())

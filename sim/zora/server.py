@@ -23,7 +23,7 @@ def _listen(host, port):
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind((host, port))
     sock.listen(8)
-    sock.settimeout(0.2)
+    sock.settimeout(0.05)
     return sock
 
 
@@ -54,8 +54,11 @@ class Simulator:
 
     def __init__(self, state_dir, host='127.0.0.1', telnet_port=0, ftp_port=0, control_port=0,
                  serial_pty=False, password='*7086', firmware='V3.18', user_password='user',
-                 admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0):
+                 admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0,
+                 verbose=False):
         prepare_state_dir(state_dir, usb)
+        if not verbose:
+            logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
         self.gw = Gateway(state_dir, firmware=firmware, device_password=password, user_password=user_password,
                           admin_password=admin_password, reset_seconds=reset_seconds, boot_loader=boot_loader)
         self.gw.autoboot_step = autoboot_step
@@ -179,7 +182,7 @@ class Simulator:
 
     def _pty_loop(self):
         while not self.stop_event.is_set():
-            r, _, _ = select.select([self.pty_master], [], [], 0.2)
+            r, _, _ = select.select([self.pty_master], [], [], 0.05)
             if not r:
                 continue
             try:
@@ -214,7 +217,7 @@ class Simulator:
 
     def _ftp_loop(self):
         while not self.stop_event.is_set():
-            self.ftp_server.serve_forever(timeout=0.2, blocking=False, handle_exit=False)
+            self.ftp_server.ioloop.loop(0.05, blocking=False)
         self.ftp_server.close_all()
 
     # ------------------------------------------------------------ control port
