@@ -41,8 +41,8 @@ void ConnectionFormModel::DetectSerialPorts() {
     controls_.ComPorts.clear();
     controls_.ComPortIndex = -1;
     std::vector<std::string> devices;
-    if (!host_.ListSerialPorts(devices)) {
-        host_.ShowError("Error detecting COM ports!");
+    if (!window_.ListSerialPorts(devices)) {
+        window_.ShowError("Error detecting COM ports!");
     }
     controls_.ComPorts = MapSerialPorts(devices);
     // The list is sorted by the names it shows.
@@ -60,7 +60,7 @@ void ConnectionFormModel::DetectSerialPorts() {
 
 void ConnectionFormModel::SetComNumber(int com_number) {
     com_number_ = com_number;
-    host_.SetLinkComPort(com_number);
+    console_.SetLinkComPort(com_number);
     DetectSerialPorts();
 }
 
@@ -77,12 +77,12 @@ void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) 
     const auto selected = static_cast<size_t>(list_.ItemIndex);
     if (selected >= list_.entries.size()) {
         SetComNumber(1);
-        host_.SetLinkPortKind(LinkPortKind::Serial);
+        console_.SetLinkPortKind(LinkPortKind::Serial);
     } else {
         const SavedConnection& entry = list_.entries[selected];
-        host_.SetLinkTcpAddress(entry.IP);
+        console_.SetLinkTcpAddress(entry.IP);
         SetComNumber(entry.ComPortNumber());
-        host_.SetLinkPortKind(entry.IsTcp() ? LinkPortKind::Tcp : LinkPortKind::Serial);
+        console_.SetLinkPortKind(entry.IsTcp() ? LinkPortKind::Tcp : LinkPortKind::Serial);
     }
     storing_enabled_ = true;
     SelectSavedConnection();
@@ -204,7 +204,7 @@ void ConnectionFormModel::ApplyPasswordVisibility() {
 void ConnectionFormModel::FormShow() {
     ApplyTypeVisibility();
     DetectSerialPorts();
-    host_.StopConnecting();
+    console_.StopConnecting();
     ApplyTypeVisibility();
 }
 
@@ -278,25 +278,25 @@ void ConnectionFormModel::cboxRememberPsswdClick(bool checked) {
 }
 
 void ConnectionFormModel::DoneButtonClick() {
-    if (!host_.AuthorizeReconnect()) {
+    if (!console_.AuthorizeReconnect()) {
         return;
     }
     Reconnect();
-    host_.CloseWindow();
+    window_.CloseWindow();
 }
 
 void ConnectionFormModel::Reconnect() {
-    host_.SetVoipConnected(false);
-    host_.WaitBeforeClosingLink();
-    host_.LogVerbose("Closing serial port.");
-    host_.CloseLink();
+    console_.SetVoipConnected(false);
+    window_.WaitBeforeClosingLink();
+    console_.LogVerbose("Closing serial port.");
+    console_.CloseLink();
 
     if (controls_.ConnectionTypeIndex == kConnectionTypeTelnetIndex) {
         // Shorter than "0.0.0.0" cannot be an address.
         if (controls_.IPAddress.size() > 6) {
-            host_.SetLinkTcpAddress(controls_.IPAddress);
-            host_.SetLinkPortKind(LinkPortKind::Tcp);
-            host_.StartConnecting();
+            console_.SetLinkTcpAddress(controls_.IPAddress);
+            console_.SetLinkPortKind(LinkPortKind::Tcp);
+            console_.StartConnecting();
         }
         return;
     }
@@ -306,13 +306,13 @@ void ConnectionFormModel::Reconnect() {
     }
     const auto baud_rate = ParseDecimalInteger(Trimmed(controls_.BaudRateText));
     if (!baud_rate || *baud_rate <= 0) {
-        host_.LogVerbose("Baud rate \"" + controls_.BaudRateText + "\" is not a number.");
+        console_.LogVerbose("Baud rate \"" + controls_.BaudRateText + "\" is not a number.");
         return;
     }
-    host_.SetLinkComPort(com_number_);
-    host_.SetLinkBaudRate(*baud_rate);
-    host_.SetLinkPortKind(LinkPortKind::Serial);
-    host_.StartConnecting();
+    console_.SetLinkComPort(com_number_);
+    console_.SetLinkBaudRate(*baud_rate);
+    console_.SetLinkPortKind(LinkPortKind::Serial);
+    console_.StartConnecting();
     // Built-in VoIP streaming needs a TCP link.
-    host_.SetVoipEnabled(false);
+    console_.SetVoipEnabled(false);
 }

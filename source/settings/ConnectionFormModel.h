@@ -1,7 +1,7 @@
 // What the "Communications Settings" window does, without the window: the saved-connection list,
 // the values its controls show, and what each control event changes. The Qt window renders
 // Controls() and forwards its events here; the link, the connection manager and the rest of the
-// console are reached through ConnectionFormHost.
+// console are reached through ConnectionFormConsole.
 #pragma once
 
 #include <string>
@@ -19,14 +19,11 @@ inline constexpr int kConnectionTypeSerialIndex = 1;
 
 enum class LinkPortKind { Serial, Tcp };
 
-class ConnectionFormHost {
+// What the window needs from the rest of the console: the device link, the connection manager,
+// access control, VoIP and the verbose log.
+class ConnectionFormConsole {
 public:
-    virtual ~ConnectionFormHost() = default;
-
-    // Serial devices present. False when the list could not be read; the names read so far are
-    // kept in `devices`.
-    virtual bool ListSerialPorts(std::vector<std::string>& devices) = 0;
-    virtual void ShowError(const std::string& text) = 0;
+    virtual ~ConnectionFormConsole() = default;
 
     // The device link's port settings; an error setting the COM port is the link's to ignore.
     virtual void SetLinkComPort(int com_number) = 0;
@@ -41,9 +38,20 @@ public:
     virtual bool AuthorizeReconnect() = 0;  // protected action "Reconnect"
     virtual void SetVoipConnected(bool connected) = 0;
     virtual void SetVoipEnabled(bool enabled) = 0;
+    virtual void LogVerbose(const std::string& line) = 0;
+};
+
+// What the model needs from its window and the platform.
+class ConnectionFormWindow {
+public:
+    virtual ~ConnectionFormWindow() = default;
+
+    // Serial devices present. False when the list could not be read; the names read so far are
+    // kept in `devices`.
+    virtual bool ListSerialPorts(std::vector<std::string>& devices) = 0;
+    virtual void ShowError(const std::string& text) = 0;
     // Lets the audio stop before the link goes; window messages are not processed meanwhile.
     virtual void WaitBeforeClosingLink() = 0;
-    virtual void LogVerbose(const std::string& line) = 0;
     virtual void CloseWindow() = 0;
 };
 
@@ -68,7 +76,8 @@ struct ConnectionFormControls {
 
 class ConnectionFormModel {
 public:
-    explicit ConnectionFormModel(ConnectionFormHost& host) : host_(host) {}
+    ConnectionFormModel(ConnectionFormConsole& console, ConnectionFormWindow& window)
+        : console_(console), window_(window) {}
 
     // The password a new entry starts with (a setting; the gateway's factory password).
     void SetNewEntryPassword(std::string password) { new_entry_password_ = std::move(password); }
@@ -115,7 +124,8 @@ private:
     bool NewSaveSelected() const;
     void Reconnect();
 
-    ConnectionFormHost& host_;
+    ConnectionFormConsole& console_;
+    ConnectionFormWindow& window_;
     SavedConnectionList list_;
     ConnectionFormControls controls_;
     int com_number_ = 1;

@@ -13,7 +13,7 @@ using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::Not;
 
-class FakeHost final : public ConnectionFormHost {
+class FakeHost final : public ConnectionFormConsole, public ConnectionFormWindow {
 public:
     bool ListSerialPorts(std::vector<std::string>& devices) override {
         devices = ports;
@@ -71,7 +71,7 @@ TEST_P(ConnectionFormScenarioTest, BehavesAsTheOperatorExpects) {
     const Scenario& scenario = GetParam();
     FakeHost host;
     host.ports = scenario.ports;
-    ConnectionFormModel model(host);
+    ConnectionFormModel model(host, host);
     model.LoadSavedConnections(scenario.loaded);
     if (scenario.act) {
         host.events.clear();
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectionFormModelTest, NewEntriesTakeTheConfiguredDevicePassword) {
     FakeHost host;
-    ConnectionFormModel model(host);
+    ConnectionFormModel model(host, host);
     model.SetNewEntryPassword("site-default");
     model.LoadSavedConnections({});
     EXPECT_EQ(model.SavedConnections().entries[0].Pwd, "site-default");
