@@ -1,0 +1,56 @@
+// Main window side of the link and connection manager hooks.
+#include "source/ui/main/MainWindowLinkAdaptor.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+#include "source/ui/main/Main.h"
+
+Q_LOGGING_CATEGORY(lcMainWindowLink, "zoratovix.mainwindow.link")
+
+void MainWindowLinkAdaptor::SetTerminal(std::function<bool()> visible,
+                                        std::function<void(std::string_view)> add,
+                                        std::function<void(const std::string&)> log_verbose) {
+    terminal_visible_ = std::move(visible);
+    terminal_add_ = std::move(add);
+    log_verbose_ = std::move(log_verbose);
+}
+
+void MainWindowLinkAdaptor::SetStatusPanel(int panel, const std::string& text) {
+    form_.SetStatusPanelText(panel, QString::fromLatin1(text.data(), qsizetype(text.size())));
+}
+
+bool MainWindowLinkAdaptor::TerminalVisible() const {
+    return terminal_visible_ && terminal_visible_();
+}
+
+void MainWindowLinkAdaptor::TerminalAddText(std::string_view text) {
+    if (terminal_add_) {
+        terminal_add_(text);
+    }
+}
+
+void MainWindowLinkAdaptor::ShowConnectedView(bool connected) {
+    form_.ShowConnectedView(connected);
+}
+
+void MainWindowLinkAdaptor::ShowMessage(const std::string& text) {
+    QMessageBox::information(&form_, QApplication::applicationName(),
+                             QString::fromLatin1(text.data(), qsizetype(text.size())));
+}
+
+bool MainWindowLinkAdaptor::AskYesNo(const std::string& text, const std::string& caption) {
+    return QMessageBox::critical(&form_,
+                                 QString::fromLatin1(caption.data(), qsizetype(caption.size())),
+                                 QString::fromLatin1(text.data(), qsizetype(text.size())),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MainWindowLinkAdaptor::LogVerbose(const std::string& line) {
+    if (log_verbose_) {
+        log_verbose_(line);
+    } else {
+        qCInfo(lcMainWindowLink) << line.c_str();
+    }
+}
