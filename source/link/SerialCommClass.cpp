@@ -151,59 +151,62 @@ void SerialCommClass::DataReceived(const char* data, std::size_t length) {
     }
 }
 
+// Trigger events and blocks are handled in the order they appear in the stream, so a prompt that
+// follows a block finds the block already read.
 void SerialCommClass::ReceiveText(std::string_view text) {
     matcher_.Feed(text.data(), text.size(), [this](int index, std::uint64_t end) {
         if (index == kStartMarkerIndex) {
             start_markers_.push_back(end - kStartMarker.size());
         } else if (index == kEndMarkerIndex) {
-            pending_end_markers_.push_back(end - kEndMarker.size());
+            pending_.push_back({kBlockEnd, end - kEndMarker.size()});
         } else if (triggers_registered_) {
-            pending_events_.push_back(kTriggerTexts[static_cast<std::size_t>(index)].event);
+            pending_.push_back({kTriggerTexts[static_cast<std::size_t>(index)].event, 0});
         }
     });
     buffer_.append(text);
-    DeliverTriggerEvents();
-    ExtractBlocks();
+    HandlePending();
     BoundBuffer();
 }
 
-void SerialCommClass::DeliverTriggerEvents() {
-    while (!pending_events_.empty()) {
-        const int event = pending_events_.front();
-        pending_events_.pop_front();
-        Dispatch(event);
+// What the matcher found waits in a queue until handled: a chunk received while an earlier one is
+// being handled (a nested event loop) continues the same queue, so stream order is kept.
+void SerialCommClass::HandlePending() {
+    while (!pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.pop_front();
+        if (next.event == kBlockEnd) {
+            ExtractBlock(next.end_marker);
+        } else {
+            Dispatch(next.event);
+        }
     }
 }
 
-// Each end marker closes the block that begins at the first start marker before it; an end marker
+// An end marker closes the block that begins at the first start marker before it; an end marker
 // without one only discards the text up to it. The buffer is cut before the block is handled, so
 // a chunk that arrives meanwhile finds it consistent.
-void SerialCommClass::ExtractBlocks() {
-    while (!pending_end_markers_.empty()) {
-        const std::uint64_t end = pending_end_markers_.front();
-        pending_end_markers_.pop_front();
-        const std::uint64_t cut = end + kEndMarker.size();
-        if (cut <= buffer_base_) {
-            continue;
-        }
-        const std::uint64_t old_base = buffer_base_;
-        std::string taken = std::move(buffer_);
-        buffer_.assign(taken, std::min<std::size_t>(cut - old_base, taken.size()));
-        buffer_base_ = cut;
+void SerialCommClass::ExtractBlock(std::uint64_t end) {
+    const std::uint64_t cut = end + kEndMarker.size();
+    if (cut <= buffer_base_) {
+        return;
+    }
+    const std::uint64_t old_base = buffer_base_;
+    std::string taken = std::move(buffer_);
+    buffer_.assign(taken, std::min<std::size_t>(cut - old_base, taken.size()));
+    buffer_base_ = cut;
 
-        std::string_view block;
-        bool has_block = false;
-        if (!start_markers_.empty() && start_markers_.front() < end) {
-            const std::uint64_t text_begin = start_markers_.front() + kStartMarker.size();
-            block = std::string_view(taken).substr(text_begin - old_base, end - text_begin);
-            has_block = true;
-        }
-        while (!start_markers_.empty() && start_markers_.front() < buffer_base_) {
-            start_markers_.pop_front();
-        }
-        if (has_block) {
-            HandleBlock(block);
-        }
+    std::string_view block;
+    bool has_block = false;
+    if (!start_markers_.empty() && start_markers_.front() < end) {
+        const std::uint64_t text_begin = start_markers_.front() + kStartMarker.size();
+        block = std::string_view(taken).substr(text_begin - old_base, end - text_begin);
+        has_block = true;
+    }
+    while (!start_markers_.empty() && start_markers_.front() < buffer_base_) {
+        start_markers_.pop_front();
+    }
+    if (has_block) {
+        HandleBlock(block);
     }
 }
 
@@ -213,7 +216,7 @@ void SerialCommClass::ExtractBlocks() {
 // never came are given up first; a single block that large is dropped and a full resynchronisation
 // forced, since its text would be missing from the CRC.
 void SerialCommClass::BoundBuffer() {
-    if (!pending_end_markers_.empty()) {
+    if (!pending_.empty()) {
         return;
     }
     const std::uint64_t stream_end = matcher_.Consumed();

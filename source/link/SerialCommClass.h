@@ -47,7 +47,7 @@ public:
     bool CloseLink();
     bool IsSerialLink() const;
 
-    // One received chunk: trigger events, then block extraction.
+    // One received chunk: its trigger events and complete blocks, in stream order.
     void ReceiveText(std::string_view text);
 
     // CommandSink
@@ -81,8 +81,8 @@ public:
 
 private:
     void RegisterTriggers() { triggers_registered_ = true; }
-    void DeliverTriggerEvents();
-    void ExtractBlocks();
+    void HandlePending();
+    void ExtractBlock(std::uint64_t end_marker);
     void BoundBuffer();
     void HandleBlock(std::string_view block);
     void CheckRemoteCrc(std::string_view block);
@@ -111,8 +111,12 @@ private:
     StreamMatcher matcher_;
     std::string buffer_;
     std::uint64_t buffer_base_ = 0;
-    std::deque<int> pending_events_;
+    struct Pending {
+        int event;                 // a trigger event, or kBlockEnd
+        std::uint64_t end_marker;  // offset of the end marker
+    };
+    static constexpr int kBlockEnd = -1;
+    std::deque<Pending> pending_;
     std::deque<std::uint64_t> start_markers_;  // offsets of start markers still in the buffer
-    std::deque<std::uint64_t> pending_end_markers_;
     std::size_t block_size_limit_ = kDefaultBlockSizeLimit;
 };

@@ -1,0 +1,627 @@
+// The connection manager against a scripted gateway behind a fake port: serial and telnet starts,
+// the client start, keep-alive, resynchronisation, reentrancy, the status log and the firmware
+// update transitions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "source/link/ConnectionManager.h"
+#include "tests/link/LinkFakes.h"
+
+namespace {
+
+const std::string kClientStart = "client no-carriage-returns\r\n";
+
+class ConnectionManagerTest : public ::testing::Test {
+protected:
+    ConnectionManagerTest() {
+        link.SetEventSink(&manager);
+        link.SetMirrorHooks(&mirror);
+        link.SetView(&link_view);
+        link.SetFirmwareCheckView(&firmware_view);
+        link.SetConnectionCommands(&commands);
+        manager.SetFirmwareUpdateSteps(&firmware);
+        settings.port.address = "127.0.0.1";
+        port.on_write = [this](const std::string& written) {
+            const std::string reply = Answer(written);
+            if (!reply.empty()) {
+                pending.push_back(reply);
+            }
+        };
+    }
+
+    // The gateway's answers to what the console writes; tests change them.
+    std::string Answer(const std::string& written) {
+        if (written == " \r") {
+            return shell_prompt;
+        }
+        if (written == kClientStart) {
+            return client_answers ? "ZORA>" : "";
+        }
+        if (written == "!N214 1!") {
+            return "Remote logging enabled " + source_report + "\nZORA>";
+        }
+        if (written.rfind("N236 ", 0) == 0 && sync_answers) {
+            return FullReport() + (prompt_after_report ? "\nZORA>" : "");
+        }
+        if (written == "!N223 !") {
+            return (ping_gets_block ? RemoteLoggingBlock("<ten_ms_count=0x1>\n") : "") +
+                   (ping_gets_prompt ? "ZORA>" : "");
+        }
+        if (written == "root\r\n") {
+            return "Password: ";
+        }
+        if (written == settings.password + "\r\n") {
+            return login_accepted ? "\r\nroot:/> " : "Login incorrect\r\nblackfin login: ";
+        }
+        return "";
+    }
+
+    static std::string FullReport() {
+        return RemoteLoggingBlock("<port_active=0x0001>\n<BuildDateTimeCurrent=\"V3.18\">\n");
+    }
+
+    void Pump() {
+        for (int guard = 0; guard < 1000 && !pending.empty(); ++guard) {
+            const std::string reply = pending.front();
+            pending.pop_front();
+            port.Receive(reply);
+        }
+    }
+    void Run(int event) {
+        manager.Dispatch(event);
+        Pump();
+    }
+    void Tick() { Run(TIMER_EXPIRED); }
+
+    void ConnectSerially() {
+        Run(START_CONNECTING);
+        ASSERT_EQ(manager.State(), 7);
+    }
+    void ConnectOverTelnet() {
+        settings.port.kind = LinkPortKind::dlWinsock;
+        Run(START_CONNECTING);
+        ASSERT_EQ(manager.State(), 2);
+        port.Listener()->TcpConnected();
+        port.Receive("\r\nblackfin login: ");
+        Pump();
+    }
+
+    int Count(const std::string& written) const {
+        return static_cast<int>(std::count(port.writes.begin(), port.writes.end(), written));
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(main_window.log.begin(), main_window.log.end(), line) !=
+               main_window.log.end();
+    }
+    int RowsContaining(const std::string& text) const {
+        return static_cast<int>(std::count_if(
+            status.rows.begin(), status.rows.end(),
+            [&](const std::string& row) { return row.find(text) != std::string::npos; }));
+    }
+
+    FakePort port;
+    FakeSettings settings;
+    FakeClock clock;
+    SerialCommClass link{port, port, settings, clock};
+    LinkConnectionCommands commands{link};
+    FakeMirror mirror;
+    FakeLinkView link_view;
+    FakeFirmwareCheckView firmware_view;
+    FakeTimer timer;
+    FakeStatusView status;
+    FakeMainWindow main_window;
+    FakePeers peers;
+    FakeFirmwareSteps firmware;
+    ConnectionManager manager{link, commands, settings, {timer, status, main_window, peers, clock}};
+
+    std::deque<std::string> pending;
+    std::string shell_prompt = "\r\nroot:/> ";
+    std::string source_report = "(serial port).";
+    bool client_answers = true;
+    bool sync_answers = true;
+    bool prompt_after_report = true;
+    bool ping_gets_prompt = true;
+    bool ping_gets_block = true;
+    bool login_accepted = true;
+};
+
+// ---- starting a connection --------------------------------------------------------------------
+
+TEST_F(ConnectionManagerTest, SerialStartGoesThroughEveryStateToConnected) {
+    ConnectSerially();
+    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Count(" \r"), 1);
+    EXPECT_EQ(Count(kClientStart), 1);
+    EXPECT_EQ(Count("!N214 1!"), 1);
+    EXPECT_EQ(Count("!N215 !"), 1);
+    EXPECT_EQ(Count("N236 1!"), 1);
+    EXPECT_EQ(manager.CommandSource(), 12);
+    EXPECT_EQ(manager.RemoteConnectionText(), "Remote Connection: Serial");
+    EXPECT_EQ(main_window.panels[2], "Remote Connection: Serial");
+    EXPECT_EQ(status.info_type, "Serial");
+    EXPECT_EQ(status.info_location, "COM1");
+    EXPECT_TRUE(main_window.connected_view);
+    EXPECT_TRUE(link.SendingEnabled());
+    EXPECT_EQ(timer.intervals.back(), 3000);
+    EXPECT_FALSE(status.visible);
+    EXPECT_EQ(peers.voip_connected, (std::vector<bool>{false, true}));
+    EXPECT_EQ(peers.progress_hidden, 1);
+    EXPECT_EQ(peers.synchronizer_shown, 0);
+    EXPECT_TRUE(Logged("Synchronization finished."));
+    // The report's CRC arrived once connected.
+    EXPECT_EQ(RowsContaining("CORRECT_CRC_RECEIVED"), 1);
+}
+
+TEST_F(ConnectionManagerTest, TelnetStartLogsInAndNamesTheTelnetConnection) {
+    source_report = "(telnet 2).";
+    ConnectOverTelnet();
+    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Count("root\r\n"), 1);
+    EXPECT_EQ(Count("secret\r\n"), 1);
+    EXPECT_EQ(Count(" \r"), 0);
+    EXPECT_EQ(timer.intervals[0], 2000);   // MaxConnectionResponseTime
+    EXPECT_EQ(timer.intervals[1], 10000);  // PasswordTimeoutLength
+    EXPECT_EQ(manager.CommandSource(), 14);
+    EXPECT_EQ(manager.RemoteConnectionText(), "Remote Connection: Telnet 2 (127.0.0.1)");
+    EXPECT_EQ(status.info_type, "Telnet");
+    EXPECT_EQ(status.info_location, "127.0.0.1");
+    EXPECT_TRUE(Logged("Sending Telnet Password"));
+    for (const auto& line : main_window.log) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    }
+}
+
+TEST_F(ConnectionManagerTest, TelnetWithoutLoginPromptReopensOnTheTick) {
+    settings.port.kind = LinkPortKind::dlWinsock;
+    Run(START_CONNECTING);
+    Tick();
+    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(port.open_calls, 2);
+    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 1, 2}));
+}
+
+TEST_F(ConnectionManagerTest, RefusedTelnetPasswordStops) {
+    login_accepted = false;
+    ConnectOverTelnet();
+    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(main_window.messages, std::vector<std::string>{"Incorrect Login (check password)"});
+}
+
+TEST_F(ConnectionManagerTest, ClientTelnetSourceOnASerialLinkReadsClient) {
+    source_report = "(telnet 2).";
+    ConnectSerially();
+    EXPECT_EQ(manager.RemoteConnectionText(), "Remote Connection: Client 2 (Serial)");
+    EXPECT_EQ(manager.CommandSource(), 14);
+}
+
+TEST_F(ConnectionManagerTest, PromptSeenWhileWaitingDecidesWhetherTheClientIsStarted) {
+    const struct {
+        const char* prompt;
+        int client_starts;
+    } cases[] = {{"ZORA>", 0}, {"root:", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        port.writes.clear();
+        shell_prompt = c.prompt;
+        Run(START_CONNECTING);
+        EXPECT_EQ(manager.State(), 7);
+        EXPECT_EQ(Count(kClientStart), c.client_starts);
+    }
+}
+
+TEST_F(ConnectionManagerTest, SerialGatewayIsPromptedEverySecondWhileWaiting) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    Tick();
+    Tick();
+    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(Count(" \r"), 3);
+    EXPECT_EQ(timer.intervals, std::vector<int>{1000});
+}
+
+TEST_F(ConnectionManagerTest, BootLoaderPromptBootsTheFirmwarePaced) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    port.Receive("bfin>");
+    EXPECT_TRUE(Logged("Sending \"run bootcmd\" command to start uClinux from U-Boot."));
+    EXPECT_EQ(clock.waits.size(), std::string("run bootcmd\r").size());
+    EXPECT_EQ(Count("r"), 1);
+    EXPECT_EQ(manager.State(), 2);
+}
+
+TEST_F(ConnectionManagerTest, ClientStartGivesUpAfterNineSends) {
+    client_answers = false;
+    Run(START_CONNECTING);
+    ASSERT_EQ(manager.State(), 3);
+    for (int tick = 1; tick <= 8; ++tick) {
+        Tick();
+    }
+    EXPECT_EQ(Count(kClientStart), 9);
+    EXPECT_EQ(manager.State(), 3);
+    EXPECT_TRUE(main_window.messages.empty());
+    Tick();
+    EXPECT_EQ(Count(kClientStart), 9);
+    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(main_window.messages,
+              std::vector<std::string>{"It appears that there is a problem starting the client. "
+                                       "\nIf the problem persists, please reset your controller "
+                                       "and connect again."});
+}
+
+TEST_F(ConnectionManagerTest, OpenFailureIsShownWithThePortNameAndStops) {
+    port.open_succeeds = false;
+    settings.com_text = "COM7";
+    Run(START_CONNECTING);
+    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(main_window.messages,
+              std::vector<std::string>{"Unable to open COM7\n\nAnother program may be using it"});
+}
+
+TEST_F(ConnectionManagerTest, CloseFailureIsShownAndTheMachineCarriesOn) {
+    port.close_succeeds = false;
+    Run(START_CONNECTING);
+    EXPECT_EQ(main_window.messages,
+              std::vector<std::string>{
+                  "Unable to close connection.  Continuing to try to open a new connection..."});
+    EXPECT_EQ(manager.State(), 7);
+}
+
+// ---- connected: keep-alive and resynchronisation ----------------------------------------------
+
+struct KeepAliveCase {
+    const char* name;
+    bool prompt;
+    bool block;
+    int reconnect_tick;  // 0: none within 30 ticks
+    const char* log;
+};
+
+class KeepAliveTest : public ConnectionManagerTest,
+                      public ::testing::WithParamInterface<KeepAliveCase> {};
+
+TEST_P(KeepAliveTest, ReconnectsWhenTooManyPingsWentUnanswered) {
+    ConnectSerially();
+    ping_gets_prompt = GetParam().prompt;
+    ping_gets_block = GetParam().block;
+    const int opens = port.open_calls;
+    int reconnected_at = 0;
+    for (int tick = 1; tick <= 30 && reconnected_at == 0; ++tick) {
+        Tick();
+        if (port.open_calls != opens) {
+            reconnected_at = tick;
+        }
+    }
+    EXPECT_EQ(reconnected_at, GetParam().reconnect_tick);
+    if (GetParam().reconnect_tick != 0) {
+        EXPECT_TRUE(Logged(GetParam().log));
+        EXPECT_EQ(manager.State(), 7);  // the scripted gateway answers the new start at once
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepAliveTest,
+    ::testing::Values(KeepAliveCase{"SilentGateway", false, false, 3,
+                                    "Reconnecting (too long since received response to ping)..."},
+                      KeepAliveCase{"PromptWithoutCrc", true, false, 21,
+                                    "Reconnecting (too long since received CRC)..."},
+                      KeepAliveCase{"PromptAndCrc", true, true, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionManagerTest, ConnectedPromptSetsThePromptText) {
+    ConnectSerially();
+    port.Receive("ZORA>");
+    EXPECT_EQ(main_window.panels[1], "Trigger Data Event: ZORA>");
+    EXPECT_EQ(manager.PingsWithoutPrompt(), 0);
+}
+
+TEST_F(ConnectionManagerTest, ForceResyncWhenConnectedRequestsTheReportTwice) {
+    ConnectSerially();
+    sync_answers = false;
+    status.visible = false;
+    port.writes.clear();
+    Run(FORCE_RESYNC);
+    EXPECT_EQ(manager.State(), 5);
+    EXPECT_EQ(port.writes, (std::vector<std::string>{"!N215 !", "N236 2!", "!N215 !", "N236 3!"}));
+    EXPECT_TRUE(status.visible);
+    EXPECT_TRUE(Logged("Forcing resychronization (CRC didn't match)..."));
+}
+
+TEST_F(ConnectionManagerTest, ForceResyncOutsideConnectedIsIgnored) {
+    prompt_after_report = false;
+    Run(START_CONNECTING);
+    ASSERT_EQ(manager.State(), 6);
+    port.writes.clear();
+    Run(FORCE_RESYNC);
+    EXPECT_EQ(manager.State(), 6);
+    EXPECT_TRUE(port.writes.empty());
+    // A bad block during synchronisation is ignored the same way.
+    port.Receive("{Start Remote Logging}<x=1>\n{End Remote Logging}");
+    EXPECT_EQ(manager.State(), 6);
+}
+
+TEST_F(ConnectionManagerTest, BadCrcWhileConnectedResynchronises) {
+    ConnectSerially();
+    sync_answers = false;
+    port.Receive("{Start Remote Logging}<x=1>\nRemoteCRC 0x1\n{End Remote Logging}");
+    EXPECT_EQ(manager.State(), 5);
+}
+
+TEST_F(ConnectionManagerTest, StopConnectingWritesClientExitAndCloses) {
+    ConnectSerially();
+    peers.dvr_open = true;
+    port.writes.clear();
+    Run(STOP_CONNECTING);
+    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(port.writes, (std::vector<std::string>{"\x18", "!N214 0!"}));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(peers.dvr_disconnects, 1);
+    EXPECT_FALSE(main_window.connected_view);
+    // Ticks in state 0 only add their row.
+    const auto rows = status.rows.size();
+    Tick();
+    EXPECT_EQ(status.rows.size(), rows + 1);
+    EXPECT_EQ(manager.State(), 0);
+}
+
+TEST_F(ConnectionManagerTest, StartConnectingWhileConnectedReopens) {
+    ConnectSerially();
+    Run(START_CONNECTING);
+    EXPECT_EQ(port.open_calls, 2);
+    EXPECT_EQ(manager.State(), 7);
+}
+
+TEST_F(ConnectionManagerTest, OlderFirmwareShowsTheSynchronizerUnlessClosedBefore) {
+    mirror.firmware_version = "V3.17";
+    ConnectSerially();
+    EXPECT_EQ(peers.synchronizer_shown, 1);
+    peers.synchronizer_closed_once = true;
+    Run(START_CONNECTING);
+    EXPECT_EQ(peers.synchronizer_shown, 1);
+}
+
+// ---- reentrancy and the log --------------------------------------------------------------------
+
+TEST_F(ConnectionManagerTest, EventsArrivingDuringAMessageBoxAreDropped) {
+    client_answers = false;
+    Run(START_CONNECTING);
+    for (int tick = 1; tick <= 8; ++tick) {
+        Tick();
+    }
+    main_window.while_modal = [this] {
+        manager.Dispatch(TIMER_EXPIRED);
+        port.Receive("ZORA>");
+    };
+    const auto rows_before = status.rows.size();
+    Tick();
+    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(RowsContaining("<- Ignoring to avoid going reentrant"), 1);
+    EXPECT_NE(std::find(status.rows.begin(), status.rows.end(),
+                        FormatLogRow("Starting Client", "PromptHandle",
+                                     "<- Ignoring to avoid going reentrant")),
+              status.rows.end());
+    // Rows: the tick, the dropped prompt, the switch, then the entry of state 0.
+    EXPECT_EQ(status.rows.size(), rows_before + 4);
+}
+
+TEST_F(ConnectionManagerTest, EventsArrivingDuringPacedSendingAreDropped) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    clock.during_wait = [this] { port.Receive("root:"); };
+    port.Receive("bfin>");
+    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(RowsContaining("<- Ignoring"), static_cast<int>(std::string("run bootcmd\r").size()));
+}
+
+TEST_F(ConnectionManagerTest, LogRowsForEventsAndStateChanges) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    EXPECT_EQ(status.rows[0], FormatLogRow("Not Connected", "START_CONNECTING"));
+    EXPECT_EQ(status.rows[1], FormatLogRow("", "", "Switching to state:", "Opening Connection"));
+    EXPECT_EQ(status.rows[2], FormatLogRow("Opening Connection", "ENTERING_STATE"));
+}
+
+TEST_F(ConnectionManagerTest, StopScrollingRecordsNothingAndNothingLater) {
+    status.stop_scrolling = true;
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    Tick();
+    EXPECT_TRUE(status.rows.empty());
+    status.stop_scrolling = false;
+    Tick();
+    EXPECT_EQ(status.rows,
+              std::vector<std::string>{FormatLogRow("Waiting for Connection", "TIMER_EXPIRED")});
+}
+
+TEST(ConnectionLogTest, RowsArePaddedToColumns28_60_80_100) {
+    const std::string long_state(30, 's');
+    const struct {
+        std::string row;
+        std::string expected;
+    } cases[] = {
+        {FormatLogRow("Connected", "PromptHandle"),
+         "Connected" + std::string(19, ' ') + "PromptHandle"},
+        {FormatLogRow(long_state, "TIMER_EXPIRED"), long_state + " " + "TIMER_EXPIRED"},
+        {FormatLogRow("", "", "Switching to state:", "Connected"),
+         std::string(60, ' ') + "Switching to state:" + std::string(1, ' ') + "Connected"},
+        {FormatLogRow("a", "b", "c", "d", "e"),
+         "a" + std::string(27, ' ') + "b" + std::string(31, ' ') + "c" + std::string(19, ' ') +
+             "d" + std::string(19, ' ') + "e"},
+        {FormatLogRow("", ""), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.row, c.expected);
+    }
+}
+
+TEST(ConnectionLogTest, EventAndStateNames) {
+    EXPECT_EQ(EventName(PromptHandle), "PromptHandle");
+    EXPECT_EQ(EventName(UBootBadHeaderChecksum), "UBootBadHeaderChecksum");
+    EXPECT_EQ(EventName(first_dummy), "first_dummy");
+    EXPECT_EQ(EventName(CORRECT_CRC_RECEIVED), "CORRECT_CRC_RECEIVED");
+    EXPECT_EQ(EventName(CONNECTION_EVENT_NUM_ENUMS), "CONNECTION_EVENT_NUM_ENUMS");
+    EXPECT_EQ(EventName(37), "String for Enum Value 37 Not Known");
+    EXPECT_EQ(EventName(-1), "String for Enum Value -1 Not Known");
+    EXPECT_EQ(ConnectionManager::StateName(0), "Not Connected");
+    EXPECT_EQ(ConnectionManager::StateName(12), "Tranferring image via FTP...");
+    EXPECT_EQ(ConnectionManager::StateName(20), "Waiting to Reconnect");
+    EXPECT_EQ(ConnectionManager::StateName(21), "Unknown");
+    EXPECT_EQ(ConnectionManager::StateName(-1), "Unknown");
+}
+
+// ---- boot problems and the firmware update ----------------------------------------------------
+
+TEST_F(ConnectionManagerTest, DamagedImageOffersSerialRecovery) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        shell_prompt = "";
+        main_window.answer_yes = yes;
+        firmware.image_chosen = false;
+        Run(START_CONNECTING);
+        port.Receive("## Bad Magic Number\n");
+        EXPECT_EQ(main_window.questions.back(),
+                  "Boot Problem: The Firmware seems to be corrupted. OK to start serial recovery?");
+        EXPECT_TRUE(Logged("Boot problem"));
+        // Yes: state 9 runs the file dialog; cancelled, it reconnects.
+        EXPECT_EQ(firmware.calls.size(), yes ? 1u : 0u);
+        EXPECT_EQ(manager.State(), 2);
+        firmware.calls.clear();
+    }
+}
+
+TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
+    ConnectSerially();
+    port.writes.clear();
+    Run(START_FIRMWARE_UPDATE);
+    EXPECT_EQ(manager.State(), 10);
+    EXPECT_EQ(port.writes, std::vector<std::string>{"\r035\r"});
+    EXPECT_FALSE(main_window.connected_view);
+
+    port.Receive("Hit any key to stop autoboot: 3");
+    EXPECT_EQ(manager.State(), 11);
+    EXPECT_NE(std::find(firmware.calls.begin(), firmware.calls.end(), "StartYmodemTransmit"),
+              firmware.calls.end());
+    EXPECT_TRUE(Logged("Transferring (protocol status is 0)..."));
+
+    port.Receive("bfin>");
+    EXPECT_EQ(manager.State(), 14);
+    EXPECT_EQ(timer.intervals.back(), 1000);
+    Tick();
+    Tick();
+    EXPECT_EQ(firmware.user_value, 2.0f);
+
+    const int opens = port.open_calls;
+    port.Receive("bfin>");
+    EXPECT_EQ(manager.State(), 20);
+    EXPECT_EQ(Count("reset\r"), 1);
+    EXPECT_EQ(port.open_calls, opens + 1);
+    EXPECT_EQ(clock.sleeps.back(), 100);
+    EXPECT_NE(std::find(clock.sleeps.begin(), clock.sleeps.end(), 3000), clock.sleeps.end());
+
+    Tick();
+    EXPECT_TRUE(Logged("Attemping to reconnect..."));
+    EXPECT_EQ(peers.synchronizer_closed, 1);
+    EXPECT_EQ(manager.State(), 7);
+}
+
+TEST_F(ConnectionManagerTest, CancelledFirmwareDialogReconnects) {
+    ConnectSerially();
+    firmware.image_chosen = false;
+    Run(START_FIRMWARE_UPDATE);
+    EXPECT_EQ(port.open_calls, 2);
+    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(status.states.back(), 7);
+}
+
+TEST_F(ConnectionManagerTest, FirmwareUpdateIsActedOnOnlyWhenConnected) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    Run(START_FIRMWARE_UPDATE);
+    EXPECT_EQ(manager.State(), 2);
+    EXPECT_TRUE(firmware.calls.empty());
+}
+
+struct NetworkUpdateCase {
+    const char* name;
+    std::string gateway_version;
+    FtpUploadOutcome outcome;
+    int state_after_upload;
+};
+
+class NetworkFirmwareUpdateTest : public ConnectionManagerTest,
+                                  public ::testing::WithParamInterface<NetworkUpdateCase> {};
+
+TEST_P(NetworkFirmwareUpdateTest, UploadOutcomeChoosesTheNextState) {
+    source_report = "(telnet 1).";
+    ConnectOverTelnet();
+    ASSERT_EQ(manager.State(), 7);
+    mirror.firmware_version = GetParam().gateway_version;
+    firmware.upload_outcome = GetParam().outcome;
+    sync_answers = false;
+    Run(START_FIRMWARE_UPDATE);
+    EXPECT_EQ(manager.State(), GetParam().state_after_upload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetworkFirmwareUpdateTest,
+    ::testing::Values(
+        NetworkUpdateCase{"RefusedAt3_17", "V3.17", FtpUploadOutcome::Succeeded, 7},
+        NetworkUpdateCase{"NoFtpConnection", "V3.18", FtpUploadOutcome::NoConnection, 7},
+        NetworkUpdateCase{"UploadFailed", "V3.18", FtpUploadOutcome::UploadFailed, 20},
+        NetworkUpdateCase{"ConnectionLost", "V3.16", FtpUploadOutcome::ConnectionLost, 2},
+        NetworkUpdateCase{"Uploaded", "V3.16", FtpUploadOutcome::Succeeded, 19}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FlashCase {
+    std::string gateway_version;
+    bool prompt_ends_save;
+    std::string flash_command;
+};
+
+class NetworkFlashTest : public ConnectionManagerTest,
+                         public ::testing::WithParamInterface<FlashCase> {};
+
+TEST_P(NetworkFlashTest, SavesExitsStopsFlashesAndReboots) {
+    source_report = "(telnet 1).";
+    ConnectOverTelnet();
+    mirror.firmware_version = GetParam().gateway_version;
+    Run(START_FIRMWARE_UPDATE);
+    ASSERT_EQ(manager.State(), 19);
+    EXPECT_EQ(Count("!207 1!"), 1);
+    Tick();
+    EXPECT_EQ(Count("\r"), 1);
+
+    port.Receive("ZORA>");
+    EXPECT_EQ(manager.State(), GetParam().prompt_ends_save ? 17 : 19);
+    port.Receive("Save Complete.");
+    EXPECT_EQ(manager.State(), 17);
+    EXPECT_EQ(Count("\x18"), 1);
+
+    port.Receive("root:");
+    EXPECT_EQ(manager.State(), 16);
+    EXPECT_EQ(Count("stop-all \r"), 1);
+    port.Receive("root:");
+    EXPECT_EQ(manager.State(), 15);
+    EXPECT_EQ(Count(GetParam().flash_command), 1);
+
+    port.Receive("Burn Complete.");
+    EXPECT_EQ(manager.State(), 18);
+    EXPECT_EQ(Count("reboot \r"), 1);
+    EXPECT_EQ(timer.intervals.back(), 5000);
+    Tick();
+    EXPECT_EQ(manager.State(), 20);
+    Tick();
+    EXPECT_EQ(manager.State(), 2);  // reopened; the telnet login follows
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetworkFlashTest,
+                         ::testing::Values(FlashCase{"V3.16", true,
+                                                     "\rdd if=update.bin of=/dev/mtdblock3 \r"},
+                                           FlashCase{"V3.18", false, "ddwrapper \r"}));
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The link and the connection manager over a real loopback TCP connection with the Qt adaptor: a
+// small scripted gateway logs the console in, starts the client, reports the command source,
+// sends a full report and answers a ping.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "source/link/ConnectionManager.h"
+#include "source/link/qt/QtTcpLinkPort.h"
+#include "source/link/qt/QtWaitClock.h"
+#include "tests/link/LinkFakes.h"
+
+#ifdef ZT_LINK_TEST_WITH_MIRROR
+#include "source/link/MirrorLinkAdaptor.h"
+#include "source/mirror/DeviceMirror.h"
+#endif
+
+namespace {
+
+const std::string kReport =
+    "<port_active=0x0005>\n<BuildDateTimeCurrent=\"V3.18\">\n[per_cmd_source_sync_value]\n"
+    "i[13]=1\n";
+
+// Answers the console's writes, wherever TCP splits or joins them.
+class ScriptedGateway {
+public:
+    ScriptedGateway() {
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+    }
+    quint16 Listen() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        return server_.serverPort();
+    }
+
+    int pings = 0;
+    std::string password_seen;
+
+private:
+    void Accept() {
+        socket_.reset(server_.nextPendingConnection());
+        QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { Read(); });
+        Send("\r\nWelcome\r\nblackfin login: ");
+    }
+    void Send(const std::string& text) {
+        socket_->write(text.data(), static_cast<qint64>(text.size()));
+    }
+    void Read() {
+        const QByteArray data = socket_->readAll();
+        received_.append(data.constData(), static_cast<std::size_t>(data.size()));
+        static const std::regex command(
+            "^(root\\r\\n|([^\\r\\n!]+)\\r\\n|client no-carriage-returns\\r\\n|!N214 1!|!N215 "
+            "!|N236 (\\d+)!|!N223 !|!N214 0!)");
+        std::smatch match;
+        while (std::regex_search(received_, match, command)) {
+            const std::string token = match[1];
+            const bool sequence_request = match[3].matched;
+            const std::string text_line = match[2];
+            received_.erase(0, static_cast<std::size_t>(match.length(0)));
+            if (token == "root\r\n") {
+                Send("Password: ");
+            } else if (token == "client no-carriage-returns\r\n") {
+                Send("client started\nZORA>");
+            } else if (token == "!N214 1!") {
+                Send("Remote logging on for (telnet 1).\nZORA>");
+            } else if (sequence_request) {
+                Send(RemoteLoggingBlock(kReport) + "\nZORA>");
+            } else if (token == "!N223 !") {
+                ++pings;
+                Send(RemoteLoggingBlock("<ten_ms_count=0x1>\n", false, &crc_) + "\nZORA>");
+            } else if (!text_line.empty()) {
+                password_seen = text_line;
+                Send("\r\nroot:/> ");
+            }
+        }
+        if (received_.rfind("N236 ", 0) == 0 && received_.size() > 12) {
+            received_.clear();
+        }
+    }
+
+    QTcpServer server_;
+    std::unique_ptr<QTcpSocket> socket_;
+    std::string received_;
+    crc_t crc_;
+    friend class LinkOverTcpTest;
+
+public:
+    // The gateway's running CRC after the full report.
+    void StartCrcFromReport() { RemoteLoggingBlock(kReport, true, &crc_); }
+};
+
+bool WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > 20000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
+    ScriptedGateway gateway;
+    gateway.StartCrcFromReport();
+    FakeSettings settings;
+    settings.port.kind = LinkPortKind::dlWinsock;
+    settings.port.address = "127.0.0.1";
+    settings.port.tcp_port = gateway.Listen();
+    settings.password = "pw-from-settings";
+
+    QtTcpLinkPort tcp;
+    FakePort serial;
+    QtWaitClock clock;
+    SerialCommClass link(serial, tcp, settings, clock);
+    LinkConnectionCommands commands(link);
+    FakeTimer timer;
+    FakeStatusView status;
+    FakeMainWindow main_window;
+    FakePeers peers;
+    FakeLinkView view;
+    ConnectionManager manager(link, commands, settings, {timer, status, main_window, peers, clock});
+    link.SetEventSink(&manager);
+    link.SetView(&view);
+    link.SetConnectionCommands(&commands);
+#ifdef ZT_LINK_TEST_WITH_MIRROR
+    DeviceMirror mirror;
+    MirrorLinkAdaptor hooks(mirror);
+    int import_steps = 0;
+    hooks.SetFrequencyImportStep([&] { ++import_steps; });
+#else
+    FakeMirror hooks;
+#endif
+    link.SetMirrorHooks(&hooks);
+
+    manager.Dispatch(START_CONNECTING);
+    ASSERT_TRUE(WaitUntil([&] { return manager.State() == 7; }))
+        << "stuck in " << ConnectionManager::StateName(manager.State());
+    EXPECT_EQ(view.panels[0], "Connected");
+    EXPECT_EQ(gateway.password_seen, "pw-from-settings");
+    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(manager.RemoteConnectionText(), "Remote Connection: Telnet 1 (127.0.0.1)");
+    EXPECT_EQ(manager.CommandSource(), 13);
+#ifdef ZT_LINK_TEST_WITH_MIRROR
+    EXPECT_EQ(mirror.port_active, 0x0005);
+    EXPECT_TRUE(mirror.CommandsCaughtUp(13, 1));
+    EXPECT_EQ(import_steps, 1);
+#endif
+    EXPECT_EQ(peers.synchronizer_shown, 0);
+
+    // A keep-alive tick: the ping is answered with a prompt and a block whose CRC continues.
+    manager.Dispatch(TIMER_EXPIRED);
+    EXPECT_EQ(manager.PingsWithoutPrompt(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return gateway.pings == 1 && manager.PingsWithoutPrompt() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return manager.PingsWithoutCrc() == 0; }));
+    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(main_window.panels[1], "Trigger Data Event: ZORA>");
+
+    link.CloseLink();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

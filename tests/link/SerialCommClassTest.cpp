@@ -1,0 +1,527 @@
+// The device link: trigger events on the stream, block extraction and CRC check, command framing,
+// paced and plain sending, open/close and the firmware version checks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleVersion.h"
+#include "source/link/FirmwareVersion.h"
+#include "source/link/LinkEvents.h"
+#include "source/link/SerialCommClass.h"
+#include "tests/link/LinkFakes.h"
+
+namespace {
+
+class SerialCommClassTest : public ::testing::Test {
+protected:
+    SerialCommClassTest() : commands(link) {
+        link.SetEventSink(&sink);
+        link.SetMirrorHooks(&mirror);
+        link.SetView(&view);
+        link.SetFirmwareCheckView(&firmware_view);
+        link.SetConnectionCommands(&commands);
+    }
+
+    void OpenSerial() {
+        ASSERT_TRUE(link.OpenLink());
+        port.writes.clear();
+    }
+
+    std::vector<int> TakeEvents() { return std::exchange(sink.events, {}); }
+
+    FakePort port;
+    FakeSettings settings;
+    FakeClock clock;
+    SerialCommClass link{port, port, settings, clock};
+    LinkConnectionCommands commands;
+    RecordingEventSink sink;
+    FakeMirror mirror;
+    FakeLinkView view;
+    FakeFirmwareCheckView firmware_view;
+};
+
+// ---- trigger events ------------------------------------------------------------------------
+
+TEST_F(SerialCommClassTest, EachTriggerTextRaisesItsEventAndZoraPromptArrivesAsPromptHandle) {
+    OpenSerial();
+    for (const auto& trigger : kTriggerTexts) {
+        SCOPED_TRACE(std::string(trigger.text));
+        port.Receive("xx " + std::string(trigger.text) + " yy");
+        EXPECT_EQ(TakeEvents(), std::vector<int>{trigger.event});
+    }
+    port.Receive("ZORA>");
+    EXPECT_EQ(TakeEvents(), std::vector<int>{PromptHandle});
+}
+
+TEST_F(SerialCommClassTest, MatchingIsCaseSensitive) {
+    OpenSerial();
+    port.Receive("zora> PASSWORD: Root: BFIN>");
+    EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(SerialCommClassTest, TriggerSplitAcrossReadsIsFoundOnce) {
+    OpenSerial();
+    const std::string text = "\r\nblackfin login: ";
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        SCOPED_TRACE(split);
+        port.Receive(text.substr(0, split));
+        port.Receive(text.substr(split));
+        EXPECT_EQ(TakeEvents(), std::vector<int>{TelnetUserPromptHandle});
+    }
+}
+
+TEST_F(SerialCommClassTest, EveryOccurrenceRaisesItsEventInStreamOrder) {
+    OpenSerial();
+    port.Receive("ZORA>+root:++(telnet 3).Save Complete.ZORA>");
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<int>{PromptHandle, OldFirmFinished, DSPRootPromptHandle, OldFirmFinished,
+                                OldFirmFinished, Telnet3SourceHandle, SaveFinished, PromptHandle}));
+}
+
+TEST_F(SerialCommClassTest, NulCutsTheRestOfItsRead) {
+    OpenSerial();
+    view.terminal_visible = true;
+    const std::string read("ZORA>\0root:", 11);
+    port.Receive(read);
+    port.Receive("bfin>");
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{PromptHandle, BootLoaderPromptHandle}));
+    EXPECT_EQ(view.terminal, (std::vector<std::string>{"ZORA>", "bfin>"}));
+}
+
+TEST_F(SerialCommClassTest, LongNotificationIsReadInChunksOf4096) {
+    OpenSerial();
+    view.terminal_visible = true;
+    std::string data(10000, '.');
+    data.replace(4093, 5, "ZORA>");  // straddles the first chunk boundary
+    port.Receive(data);
+    EXPECT_EQ(TakeEvents(), std::vector<int>{PromptHandle});
+    ASSERT_EQ(view.terminal.size(), 3u);
+    EXPECT_EQ(view.terminal[0].size(), 4096u);
+    EXPECT_EQ(view.terminal[2].size(), 10000u - 8192u);
+}
+
+TEST_F(SerialCommClassTest, TcpRegistersTriggersOnlyOnceConnectedAndShowsItsStatus) {
+    settings.port.kind = LinkPortKind::dlWinsock;
+    ASSERT_TRUE(link.OpenLink());
+    EXPECT_FALSE(link.TriggersRegistered());
+    port.Receive("blackfin login:");
+    EXPECT_TRUE(TakeEvents().empty());
+
+    port.Listener()->TcpConnected();
+    EXPECT_EQ(view.panels[0], "Connected");
+    port.Receive("blackfin login:");
+    EXPECT_EQ(TakeEvents(), std::vector<int>{TelnetUserPromptHandle});
+
+    port.Listener()->TcpError(7);
+    EXPECT_EQ(view.panels[0], "Error #7");
+    port.Listener()->TcpDisconnected();
+    EXPECT_EQ(view.panels[0], "Disconnected");
+}
+
+// ---- blocks and the remote CRC ----------------------------------------------------------------
+
+struct BlockCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> blocks_read;  // texts handed to the mirror, in order
+    std::vector<int> crc_events;           // CRC results (trigger events filtered out)
+};
+
+std::string StartOf(const std::string& block) {
+    return block.substr(0, block.size() / 2);
+}
+std::string EndOf(const std::string& block) {
+    return block.substr(block.size() / 2);
+}
+std::string BodyOf(const std::string& block) {
+    const std::string start = "{Start Remote Logging}";
+    const std::string end = "{End Remote Logging}";
+    return block.substr(start.size(), block.size() - start.size() - end.size());
+}
+
+std::vector<BlockCase> BlockCases() {
+    const std::string a = RemoteLoggingBlock("<port_active=0x0001>\n");
+    const std::string b = RemoteLoggingBlock("<cor_active=0x0002>\r\n");
+    crc_t running;
+    const std::string first = RemoteLoggingBlock("<port_active=0x0001>\n", true, &running);
+    const std::string continued = RemoteLoggingBlock("<tones_active=0x0004>\n", false, &running);
+    const std::string no_crc =
+        "{Start Remote Logging}Clear Remote CRC\n<x=1>\n{End Remote Logging}";
+    const std::string bad_crc =
+        "{Start Remote Logging}Clear Remote CRC\n<x=1>\nRemoteCRC 0x12345678\n{End Remote Logging}";
+    const std::string bad_hex =
+        "{Start Remote Logging}Clear Remote CRC\n<x=1>\nRemoteCRC 0xZZ\n{End Remote Logging}";
+    const std::string orphan_continued = RemoteLoggingBlock("<x=1>\n", false);
+    return {
+        {"OneBlockAmongChatter", {"ZORA>\n" + a + "\nZORA>"}, {BodyOf(a)}, {CORRECT_CRC_RECEIVED}},
+        {"BlockSplitOverReads",
+         {"chat" + StartOf(a), EndOf(a) + "more"},
+         {BodyOf(a)},
+         {CORRECT_CRC_RECEIVED}},
+        {"TwoBlocksInOneRead",
+         {a + "\n" + b},
+         {BodyOf(a), BodyOf(b)},
+         {CORRECT_CRC_RECEIVED, CORRECT_CRC_RECEIVED}},
+        {"EndMarkerWithoutStartIsDiscarded", {"<x=1>{End Remote Logging}"}, {}, {}},
+        {"StartAfterEnd",
+         {"{End Remote Logging}" + StartOf(a), EndOf(a)},
+         {BodyOf(a)},
+         {CORRECT_CRC_RECEIVED}},
+        {"BlockWithoutRemoteCrcForcesResync", {no_crc}, {BodyOf(no_crc)}, {FORCE_RESYNC}},
+        {"WrongCrcForcesResync", {bad_crc}, {BodyOf(bad_crc)}, {FORCE_RESYNC}},
+        {"UnreadableCrcForcesResync", {bad_hex}, {BodyOf(bad_hex)}, {FORCE_RESYNC}},
+        {"CrcContinuesAcrossBlocks",
+         {first, continued},
+         {BodyOf(first), BodyOf(continued)},
+         {CORRECT_CRC_RECEIVED, CORRECT_CRC_RECEIVED}},
+        {"ClearRemoteCrcResetsTheRunningValue",
+         {b, a},
+         {BodyOf(b), BodyOf(a)},
+         {CORRECT_CRC_RECEIVED, CORRECT_CRC_RECEIVED}},
+        {"ContinuedBlockAfterOtherTextMismatches",
+         {b, orphan_continued},
+         {BodyOf(b), BodyOf(orphan_continued)},
+         {CORRECT_CRC_RECEIVED, FORCE_RESYNC}},
+        {"EmptyBlockRaisesNoEvent", {"{Start Remote Logging}{End Remote Logging}"}, {""}, {}},
+        {"ChatterBeforeBlockIsNeverRead",
+         {"<port_active=0x0FFF>\nZORA>", a},
+         {BodyOf(a)},
+         {CORRECT_CRC_RECEIVED}},
+    };
+}
+
+class BlockExtractionTest : public SerialCommClassTest,
+                            public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockExtractionTest, HandsEachBlockToTheMirrorOnceWithItsCrcResult) {
+    OpenSerial();
+    for (const auto& read : GetParam().reads) {
+        port.Receive(read);
+    }
+    EXPECT_EQ(mirror.blocks, GetParam().blocks_read);
+    std::vector<int> crc_events;
+    for (int event : sink.events) {
+        if (event == CORRECT_CRC_RECEIVED || event == FORCE_RESYNC) {
+            crc_events.push_back(event);
+        }
+    }
+    EXPECT_EQ(crc_events, GetParam().crc_events);
+    EXPECT_EQ(mirror.refreshes.size(), GetParam().blocks_read.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockExtractionTest, ::testing::ValuesIn(BlockCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialCommClassTest, BlockArrivingOneByteAtATimeIsProcessedOnce) {
+    OpenSerial();
+    const std::string block = RemoteLoggingBlock("<port_active=0x0001>\n");
+    for (char c : block) {
+        port.Receive(std::string(1, c));
+    }
+    EXPECT_EQ(mirror.blocks, std::vector<std::string>{BodyOf(block)});
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{SynchHandle, CORRECT_CRC_RECEIVED}));
+}
+
+TEST_F(SerialCommClassTest, EventsAndBlocksAreHandledInStreamOrder) {
+    OpenSerial();
+    std::vector<std::size_t> blocks_read_at_event;
+    sink.on_event = [&](int) { blocks_read_at_event.push_back(mirror.blocks.size()); };
+    port.Receive("ZORA>" + RemoteLoggingBlock("<port_active=0x0001>\n") + "\nZORA>");
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<int>{PromptHandle, SynchHandle, CORRECT_CRC_RECEIVED, PromptHandle}));
+    // The prompt after the block finds it read.
+    EXPECT_EQ(blocks_read_at_event, (std::vector<std::size_t>{0, 0, 0, 1}));
+}
+
+TEST_F(SerialCommClassTest, RefreshGetsCrcSourceAndSequenceAndCaughtUpRunsTheImportStep) {
+    OpenSerial();
+    sink.command_source = 13;
+    link.SendCommand("N215 ", true);
+    const std::string block = RemoteLoggingBlock("<port_active=0x0001>\n");
+    port.Receive(block);
+    ASSERT_EQ(mirror.refreshes.size(), 1u);
+    EXPECT_EQ(mirror.refreshes[0].crc, link.RemoteCrc());
+    EXPECT_EQ(mirror.refreshes[0].command_source, 13);
+    EXPECT_EQ(mirror.refreshes[0].sequence, 1);
+    EXPECT_EQ(mirror.import_steps, 0);
+
+    mirror.caught_up = true;
+    port.Receive(block);
+    EXPECT_EQ(mirror.import_steps, 1);
+}
+
+TEST_F(SerialCommClassTest, WorkedExampleCrcCoversTheLineBreakAfterClearAndTheVariableLine) {
+    OpenSerial();
+    port.Receive(RemoteLoggingBlock("<port_active=0x0001>\n"));
+    EXPECT_EQ(link.RemoteCrc(), Crc32OfBytes("\n<port_active=0x0001>\n", 22));
+}
+
+// ---- the receive buffer stays bounded ---------------------------------------------------------
+
+TEST_F(SerialCommClassTest, ChatterWithoutBlocksKeepsOnlyAMarkerSizedTail) {
+    OpenSerial();
+    const std::string chatter(4096, 'x');
+    for (int i = 0; i < 256; ++i) {
+        port.Receive(chatter);
+    }
+    EXPECT_LT(link.BufferedBytes(), 32u);
+    // A start marker split across that tail still opens a block.
+    const std::string block = RemoteLoggingBlock("<port_active=0x0001>\n");
+    port.Receive(block.substr(0, 10));
+    port.Receive(block.substr(10));
+    EXPECT_EQ(mirror.blocks.size(), 1u);
+}
+
+TEST_F(SerialCommClassTest, BlockStillArrivingIsKept) {
+    OpenSerial();
+    link.SetBlockSizeLimit(1 << 20);
+    std::string body;
+    for (int i = 0; i < 5000; ++i) {
+        body += "<port_active=0x0001>\n";
+    }
+    const std::string block = RemoteLoggingBlock(body);
+    port.Receive("chatter before");
+    for (std::size_t at = 0; at < block.size(); at += 4096) {
+        port.Receive(block.substr(at, 4096));
+    }
+    EXPECT_EQ(mirror.blocks, std::vector<std::string>{BodyOf(block)});
+    EXPECT_EQ(TakeEvents().back(), CORRECT_CRC_RECEIVED);
+}
+
+TEST_F(SerialCommClassTest, OversizedBlockIsDroppedAndForcesResync) {
+    OpenSerial();
+    link.SetBlockSizeLimit(64 * 1024);
+    port.Receive("{Start Remote Logging}Clear Remote CRC\n");
+    const std::string line(1000, 'y');
+    for (int i = 0; i < 100; ++i) {
+        port.Receive(line);
+    }
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{SynchHandle, FORCE_RESYNC}));
+    EXPECT_LT(link.BufferedBytes(), 64u * 1024u);
+    port.Receive("RemoteCRC 0x0\n{End Remote Logging}");
+    EXPECT_TRUE(mirror.blocks.empty());
+    EXPECT_TRUE(TakeEvents().empty());
+
+    const std::string next = RemoteLoggingBlock("<port_active=0x0001>\n");
+    port.Receive(next);
+    EXPECT_EQ(mirror.blocks, std::vector<std::string>{BodyOf(next)});
+}
+
+TEST_F(SerialCommClassTest, StartMarkerWhoseEndNeverCameIsGivenUpForALaterOne) {
+    OpenSerial();
+    link.SetBlockSizeLimit(4096);
+    port.Receive("{Start Remote Logging}<lost=1>\n" + std::string(3000, 'z'));
+    const std::string block =
+        RemoteLoggingBlock("<port_active=0x0001>\n" + std::string(2000, '\n'));
+    port.Receive(block.substr(0, block.size() - 30));
+    port.Receive(block.substr(block.size() - 30));
+    EXPECT_EQ(mirror.blocks, std::vector<std::string>{BodyOf(block)});
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{SynchHandle, CORRECT_CRC_RECEIVED}));
+}
+
+// ---- sending ---------------------------------------------------------------------------------
+
+struct SendCase {
+    const char* text;
+    bool expect_update;
+    std::vector<std::string> writes;
+};
+
+class SendCommandTest : public SerialCommClassTest,
+                        public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendCommandTest, FramesTheTextAndRequestsASequenceNumberWhenAnUpdateIsExpected) {
+    OpenSerial();
+    link.SendCommand(GetParam().text, GetParam().expect_update);
+    EXPECT_EQ(port.writes, GetParam().writes);
+    EXPECT_EQ(view.panels.count(3) == 1, GetParam().expect_update && !GetParam().writes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendCommandTest,
+    ::testing::Values(SendCase{"N017 0 0 0 02 03 !", true, {"!N017 0 0 0 02 03 !", "N236 1!"}},
+                      SendCase{"035!", false, {"!035!"}},
+                      SendCase{"035!", true, {"!035!", "N236 1!"}},
+                      SendCase{"N214 1", false, {"!N214 1!"}},
+                      SendCase{"!207 1!", false, {"!207 1!"}},
+                      SendCase{"N002 1 \"Radio\"", true, {"!N002 1 \"Radio\"!", "N236 1!"}},
+                      SendCase{"", true, {}}));
+
+TEST_F(SerialCommClassTest, SendingDisabledDropsCommandsButNotPlainText) {
+    OpenSerial();
+    {
+        DisableSendingZirCommandsUntilExitScope_t quiet(link);
+        link.SendCommand("N215 ", true);
+        link.SendText("\r");
+    }
+    EXPECT_EQ(port.writes, std::vector<std::string>{"\r"});
+    EXPECT_EQ(link.SequenceCounter(), 0);
+    EXPECT_TRUE(link.SendingEnabled());
+}
+
+TEST_F(SerialCommClassTest, WriteErrorAbandonsTheSequenceRequest) {
+    OpenSerial();
+    port.fail_writes = true;
+    link.SendCommand("N215 ", true);
+    link.SendText("x");
+    EXPECT_TRUE(port.writes.empty());
+    EXPECT_EQ(link.SequenceCounter(), 0);
+}
+
+TEST_F(SerialCommClassTest, SequenceCounterWrapsFrom65535ToZero) {
+    OpenSerial();
+    for (int i = 0; i < 65535; ++i) {
+        link.SendCommand("N215 ", true);
+    }
+    EXPECT_EQ(port.writes.back(), "N236 65535!");
+    link.SendCommand("N215 ", true);
+    EXPECT_EQ(port.writes.back(), "N236 0!");
+    link.SendCommand("N215 ", true);
+    EXPECT_EQ(port.writes.back(), "N236 1!");
+}
+
+TEST_F(SerialCommClassTest, PacedTextWaits100MsProcessingEventsBeforeEachCharacter) {
+    OpenSerial();
+    std::vector<std::string> seen_at_wait;
+    clock.during_wait = [&] { seen_at_wait.push_back(std::to_string(port.writes.size())); };
+    link.SendTextPaced("ab\r");
+    EXPECT_EQ(port.writes, (std::vector<std::string>{"a", "b", "\r"}));
+    EXPECT_EQ(clock.waits, (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(seen_at_wait, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+// ---- open and close --------------------------------------------------------------------------
+
+TEST_F(SerialCommClassTest, OpenUsesThePortOfTheConfiguredKind) {
+    FakePort tcp;
+    SerialCommClass two_ports(port, tcp, settings, clock);
+    settings.port.kind = LinkPortKind::dlWinsock;
+    settings.port.address = "127.0.0.1";
+    EXPECT_TRUE(two_ports.OpenLink());
+    EXPECT_EQ(tcp.open_calls, 1);
+    EXPECT_EQ(port.open_calls, 0);
+    EXPECT_FALSE(two_ports.IsSerialLink());
+    EXPECT_EQ(tcp.opened_with.tcp_port, 23);
+}
+
+TEST_F(SerialCommClassTest, OpenFailureIsReported) {
+    port.open_succeeds = false;
+    EXPECT_FALSE(link.OpenLink());
+    EXPECT_FALSE(link.TriggersRegistered());
+}
+
+struct CloseCase {
+    int closes_needed;
+    bool close_succeeds;
+    bool result;
+    int close_calls;
+};
+
+class CloseLinkTest : public SerialCommClassTest,
+                      public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseLinkTest, SwitchesRemoteLoggingOffThenTriesUpToTenTimes) {
+    OpenSerial();
+    port.closes_needed = GetParam().closes_needed;
+    port.close_succeeds = GetParam().close_succeeds;
+    EXPECT_EQ(link.CloseLink(), GetParam().result);
+    EXPECT_EQ(port.writes, std::vector<std::string>{"!N214 0!"});
+    EXPECT_EQ(port.close_calls, GetParam().close_calls);
+    EXPECT_EQ(
+        clock.sleeps,
+        std::vector<int>(
+            static_cast<std::size_t>(GetParam().close_succeeds ? GetParam().close_calls : 0), 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseLinkTest,
+                         ::testing::Values(CloseCase{1, true, true, 1}, CloseCase{3, true, true, 3},
+                                           CloseCase{1000, true, true, 10},
+                                           CloseCase{1, false, false, 1}));
+
+// ---- firmware versions ------------------------------------------------------------------------
+
+TEST(FirmwareVersionTest, ReadsMajorAndMinorFromTheFirstTwoPieces) {
+    const struct {
+        const char* text;
+        FirmwareVersionNumbers expected;
+    } cases[] = {
+        {"V3.17", {3, 17}}, {"V3.17.2", {3, 17}}, {"V3.17 beta", {3, 17}}, {"3.17", {3, 17}},
+        {"V3", {3, 0}},     {"", {0, 0}},         {"Vx.y", {0, 0}},        {"V12.5b.9", {12, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseFirmwareVersion(c.text), c.expected);
+    }
+}
+
+TEST_F(SerialCommClassTest, FirmwareVersionIsAndAtMostCompareWithTheGatewayVersion) {
+    const struct {
+        const char* gateway;
+        bool is_3_17;
+        bool at_most_3_17;
+    } cases[] = {
+        {"V3.17", true, true},  {"V3.17.2", true, true}, {"V3.17 beta", true, true},
+        {"3.17", true, true},   {"V3.16", false, true},  {"V3.18", false, false},
+        {"V2.99", false, true}, {"V4.0", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gateway);
+        mirror.firmware_version = c.gateway;
+        EXPECT_EQ(link.FirmwareVersionIs("V3.17"), c.is_3_17);
+        EXPECT_EQ(link.FirmwareVersionAtMost("V3.17"), c.at_most_3_17);
+    }
+}
+
+TEST_F(SerialCommClassTest, CheckFirmwareAgainstConsoleFillsTheSynchronizer) {
+    const std::string major = std::to_string(console_version::kMajor);
+    const std::string minor = std::to_string(console_version::kMinor);
+    const std::string tovix = "  Tovix     : V" + major + "." + minor + ".x";
+    const std::string older = "V" + major + "." + std::to_string(console_version::kMinor - 1);
+    const std::string newer = "V" + major + "." + std::to_string(console_version::kMinor + 1);
+    const struct {
+        std::string gateway;
+        bool result;
+        std::vector<std::string> memo;
+        int update_button;
+        int check_online_button;
+        std::size_t messages;
+    } cases[] = {
+        {major + "." + minor,
+         false,
+         {"Unable to determine ZORA11 firmware version", tovix},
+         -1,
+         -1,
+         0},
+        {"V" + major + "." + minor + " beta", true, {}, -1, -1, 0},
+        {older,
+         false,
+         {"Firmware Update Needed",
+          "  Firmware: V" + major + "." + std::to_string(console_version::kMinor - 1) + ".x",
+          tovix},
+         1,
+         0,
+         0},
+        {newer,
+         true,
+         {"  Firmware: V" + major + "." + std::to_string(console_version::kMinor + 1) + ".x",
+          tovix},
+         0,
+         1,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gateway);
+        FakeFirmwareCheckView view;
+        link.SetFirmwareCheckView(&view);
+        mirror.firmware_version = c.gateway;
+        EXPECT_EQ(link.CheckFirmwareAgainstConsole(), c.result);
+        EXPECT_EQ(view.memo, c.memo);
+        EXPECT_EQ(view.update_button, c.update_button);
+        EXPECT_EQ(view.check_online_button, c.check_online_button);
+        EXPECT_EQ(view.messages.size(), c.messages);
+    }
+    link.SetFirmwareCheckView(&firmware_view);
+}
+
+}  // namespace
