@@ -57,8 +57,12 @@ class Simulator:
                  admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0,
                  verbose=False):
         prepare_state_dir(state_dir, usb)
+        ftp_log = logging.getLogger('pyftpdlib')
+        if not ftp_log.handlers:
+            # Keeps the FTP library from installing its own chatty stderr handler.
+            ftp_log.addHandler(logging.NullHandler())
         if not verbose:
-            logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
+            ftp_log.setLevel(logging.WARNING)
         self.gw = Gateway(state_dir, firmware=firmware, device_password=password, user_password=user_password,
                           admin_password=admin_password, reset_seconds=reset_seconds, boot_loader=boot_loader)
         self.gw.autoboot_step = autoboot_step
@@ -204,7 +208,7 @@ class Simulator:
 
         class GatewayFtpHandler(FTPHandler):
             banner = 'ZORA FTP server ready.'
-            passive_ports = None
+            auth_failed_timeout = 0.5
 
             def on_login(self, username):
                 # Uploads land in root's home, where the flash tools look for update.bin.

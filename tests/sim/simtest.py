@@ -87,7 +87,10 @@ class BlockChecker:
             return False
         tail = block[tail_at:]
         number = tail[tail.find(b'0x'):].strip()
-        return int(number, 16) == self.crc
+        try:
+            return int(number, 16) == self.crc
+        except ValueError:  # a tail that is not a number counts as a mismatch
+            return False
 
 
 class ConsoleClient:

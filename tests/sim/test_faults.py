@@ -1,0 +1,102 @@
+"""The control port: reading and setting state, the command log and injected faults."""
+
+import json
+import socket
+
+from simtest import SimTestCase, WAIT
+
+
+class ControlTest(SimTestCase):
+    def setUp(self):
+        super().setUp()
+        self.control = socket.create_connection(('127.0.0.1', self.sim.control_port), timeout=WAIT)
+        self.control_file = self.control.makefile('rwb')
+        self.c = self.client()
+        self.c.synchronize()
+
+    def tearDown(self):
+        self.control_file.close()
+        self.control.close()
+        super().tearDown()
+
+    def ask(self, **request):
+        self.control_file.write(json.dumps(request).encode() + b'\n')
+        self.control_file.flush()
+        reply = json.loads(self.control_file.readline())
+        return reply
+
+    def ok(self, **request):
+        reply = self.ask(**request)
+        self.assertTrue(reply['ok'], reply)
+        return reply
+
+    def test_read_and_set_state(self):
+        self.assertEqual(self.ok(cmd='get', name='radio_name', index=1)['value'], 'Police')
+        self.assertEqual(self.ok(cmd='get', name='installed_ports')['value'], 0x03FF)
+        self.ok(cmd='set', name='radio_name', index=1, value='Cops')
+        self.c.read_until('i[1]="Cops"')
+        self.ok(cmd='activate', port=1)
+        self.c.read_until('<port_active=0x0001>')
+        self.assertEqual(self.value('last_ptt_active'), 0x0002)
+        self.ok(cmd='timeout', port=1)
+        self.c.read_until('<rx_timed_out=0x0001>')
+        self.ok(cmd='activate', port=1, active=False)
+        self.c.read_until('<port_active=0x0000>')
+        self.assertEqual(self.ok(cmd='firmware', version='V3.17')['value'][:6], 'V3.17 ')
+        self.c.read_until('<BuildDateTimeCurrent="V3.17 ')
+        self.c.read_until('{End Remote Logging}')
+        self.assertTrue(all(ok for _b, ok in self.c.checker.results))
+        state = self.ok(cmd='dump')['state']
+        self.assertEqual(len(state), 278)
+        self.assertIn('<installed_ports=0x03FF>', self.ok(cmd='report')['text'])
+        sessions = self.ok(cmd='sessions')['sessions']
+        self.assertEqual([(s['label'], s['mode'], s['remote_logging']) for s in sessions],
+                         [('telnet 1', 'client', True)])
+        for bad in ({'cmd': 'nope'}, {'cmd': 'get', 'name': 'no_such'}, {'cmd': 'fault', 'kind': 'nope'}):
+            with self.subTest(request=bad):
+                self.assertFalse(self.ask(**bad)['ok'])
+
+    def test_command_log(self):
+        self.c.command('N204 03 "Medics"')
+        texts = [e['text'] for e in self.ok(cmd='log', clear=True)['commands']]
+        self.assertIn('N204 03 "Medics"', texts)
+        self.assertEqual(self.ok(cmd='log')['commands'], [])
+
+    def test_corrupt_crc_fails_one_block_and_resync_recovers(self):
+        self.ok(cmd='fault', kind='corrupt_crc')
+        self.c.command('N204 01 "One"')
+        results = [ok for _b, ok in self.c.checker.results]
+        self.assertEqual(results[-2:], [False, True])
+        self.c.synchronize()
+        self.c.command('N204 01 "Two"')
+        self.assertEqual([ok for _b, ok in self.c.checker.results][-3:], [True, True, True])
+
+    def test_withheld_end_marker(self):
+        self.ok(cmd='fault', kind='withhold_end')
+        out = self.c.command('N204 01 "One"')
+        self.assertEqual(out.count(b'{Start Remote Logging}'), 2)
+        self.assertEqual(out.count(b'{End Remote Logging}'), 1)
+
+    def test_pings_unanswered(self):
+        self.ok(cmd='fault', kind='no_ping', on=True)
+        out = self.c.command('N223 ')
+        self.assertNotIn(b'!N223 !', out)
+        self.ok(cmd='fault', kind='no_ping', on=False)
+        self.assertIn(b'!N223 !', self.c.command('N223 '))
+
+    def test_junk_nul_and_throttle(self):
+        self.ok(cmd='fault', kind='junk', data='}}garbage{{')
+        self.c.read_until('}}garbage{{')
+        self.ok(cmd='fault', kind='nul', count=2, data='after')
+        self.c.read_until(b'\0\0after')
+        self.ok(cmd='fault', kind='throttle', baud=200000)
+        self.assertIn(b'[OK]', self.c.command('N204 02 "Slow"'))
+        self.ok(cmd='fault', kind='throttle', baud=0)
+
+    def test_drop_and_reset(self):
+        self.ok(cmd='fault', kind='drop', session='telnet 1')
+        self.c.read_until_closed()
+        again = self.client()
+        self.assertEqual(self.ok(cmd='sessions')['sessions'][0]['label'], 'telnet 1')
+        self.ok(cmd='reset')
+        again.read_until_closed()

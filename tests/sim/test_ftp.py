@@ -1,0 +1,73 @@
+"""FTP: login, active and passive transfers, the gateway's directories and path confinement."""
+
+import ftplib
+import io
+import os
+
+from simtest import SimTestCase, PASSWORD
+
+SETTINGS = '/mnt/permanent/settings/zora_persistent_copy1'
+
+
+class FtpTest(SimTestCase):
+    def ftp(self, passive=True, password=PASSWORD):
+        ftp = ftplib.FTP()
+        ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=10)
+        ftp.login('root', password)
+        ftp.set_pasv(passive)
+        self.addCleanup(ftp.close)
+        return ftp
+
+    def test_login_needs_the_device_password(self):
+        for user, password in (('root', 'wrong'), ('anonymous', ''), ('admin', PASSWORD)):
+            with self.subTest(user=user):
+                ftp = ftplib.FTP()
+                ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=10)
+                self.addCleanup(ftp.close)
+                with self.assertRaises(ftplib.error_perm):
+                    ftp.login(user, password)
+
+    def test_transfers_in_both_modes(self):
+        for passive in (True, False):
+            with self.subTest(passive=passive):
+                ftp = self.ftp(passive)
+                self.assertEqual(ftp.pwd(), '/root')
+                image = b'\x7fELF zora firmware V3.19 ' + bytes(range(256)) * 8
+                ftp.storbinary('STOR update.bin', io.BytesIO(image))
+                with open(os.path.join(self.state_dir, 'root', 'update.bin'), 'rb') as f:
+                    self.assertEqual(f.read(), image)
+                tracks = ftp.nlst('/dvr/selected')
+                self.assertIn('track0001.wav', [os.path.basename(t) for t in tracks])
+                data = io.BytesIO()
+                ftp.retrbinary('RETR ' + SETTINGS, data.write)
+                with open(os.path.join(self.state_dir, SETTINGS.lstrip('/')), 'rb') as f:
+                    self.assertEqual(data.getvalue(), f.read())
+                ftp.cwd('/dvr/ramdisk')
+                ftp.quit()
+
+    def test_restore_moves_the_old_settings_aside(self):
+        ftp = self.ftp()
+        ftp.rename(SETTINGS, SETTINGS + '.bak')
+        ftp.storbinary('STOR ' + SETTINGS, io.BytesIO(b'[radio_name]\ni[0]="Uploaded"\n'))
+        self.assertIn('zora_persistent_copy1.bak', [os.path.basename(n) for n in ftp.nlst(os.path.dirname(SETTINGS))])
+        self.assertTrue(self.gw.load_settings())
+        self.assertEqual(self.value('radio_name')[0], 'Uploaded')
+
+    def test_paths_cannot_leave_the_state_directory(self):
+        outside = os.path.join(os.path.dirname(self.state_dir), os.path.basename(self.state_dir) + '-outside')
+        os.makedirs(outside, exist_ok=True)
+        self.addCleanup(lambda: os.path.isdir(outside) and os.rmdir(outside))
+        os.symlink(outside, os.path.join(self.state_dir, 'escape'))
+        ftp = self.ftp()
+        ftp.cwd('/')
+        for _ in range(5):
+            ftp.cwd('..')
+        self.assertEqual(ftp.pwd(), '/')
+        for path in ('/../../../../etc/passwd', '../../etc/passwd', '/etc/passwd'):
+            with self.subTest(path=path), self.assertRaises(ftplib.error_perm):
+                ftp.retrbinary('RETR ' + path, lambda _data: None)
+        with self.assertRaises(ftplib.error_perm):
+            ftp.cwd('/escape')
+        with self.assertRaises(ftplib.error_perm):
+            ftp.storbinary('STOR /escape/planted.bin', io.BytesIO(b'x'))
+        self.assertEqual(os.listdir(outside), [])
