@@ -187,7 +187,7 @@ using N = notification_t;
     V::AliasSection<timer_type>(     \
         #name, [](DeviceMirror& m) -> void* { return m.timers + (first); }, 12)
 
-const std::array<mirror_variable_t, 278> kVariables = {{
+constexpr std::array<mirror_variable_t, 278> kVariables = {{
     ZT_SCALAR(BuildDateTimeInitializedWith),
     ZT_SCALAR(BuildDateTimeLastSavedWith),
     ZT_SCALAR(BuildDateTimeCurrent),

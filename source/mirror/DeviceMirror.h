@@ -29,7 +29,8 @@ constexpr int NUM_COMMAND_SOURCES = 18;
 
 // The mirrored variables are public members named by their persistent keys, with the gateway's
 // types and bounds. Some keys are second names for part of another variable; those members are
-// references to (or views of) the same storage.
+// references to (or views of) the same storage. The object is large (about 130 KB): keep it on the
+// heap, one per process, and hand it by reference to whoever reads it.
 class DeviceMirror {
 public:
     DeviceMirror();
