@@ -1,0 +1,92 @@
+// Main window redraw after a full report: tree, button panel and destinations side panel, on the
+// offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <fstream>
+#include <sstream>
+
+#include "source/mirror/DeviceMirror.h"
+#include "source/ui/main/Main.h"
+#include "source/ui/main/MainWindowCommands.h"
+#include "source/ui/main/MirrorMainViewSource.h"
+
+namespace {
+
+class NoCommands final : public MainWindowCommands {
+public:
+    void Patch(int, int, int, int, const std::string&) override {}
+    void SelectGroupSet(int) override {}
+    void RenameGroupSet(int, const std::string&) override {}
+    void ResetPortTimeout(int) override {}
+    void SelectDestination(int, int) override {}
+    void PttOn(int, int) override {}
+    void PttOff(int) override {}
+    void EditPageMacro(int, int, const std::string&) override {}
+    void SaveSettings() override {}
+    void ResetGateway() override {}
+};
+
+std::string FullReport() {
+    std::ifstream in(ZT_FULL_REPORT_PATH, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void BM_RedrawAfterFullReport(benchmark::State& state) {
+    DeviceMirror mirror;
+    const std::string report = FullReport();
+    mirror.ReadPersistentText(report.data(), report.size());
+    // Console port 5 patched to port 2, a Tait radio that may use every destination.
+    mirror.ports_monitoring_port_group[0] = 0x12;
+    mirror.resource_manager.set_resource_type(1, resource_t::RESOURCE_TAIT_RADIO_T);
+    for (int d = 0; d < 999; ++d) {
+        if (mirror.destination_container.get_destination_type(d) ==
+            destination_t::DESTINATION_EMPTY_T) {
+            mirror.destination_container.set_destination_type(
+                d, destination_t::DESTINATION_RADIO_CHANNEL_T);
+        }
+        mirror.destination_container.get_destination(d)->set_ports_enabled_mask(0x0FFF);
+    }
+    MirrorMainViewSource source(mirror);
+    NoCommands commands;
+    TForm1 form(source, commands, nullptr, nullptr);
+    form.resize(1020, 724);
+    form.ShowConnectedView(true);
+    form.show();
+    QApplication::processEvents();
+    form.RefreshMainView();
+
+    int tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        mirror.port_active ^= 0x1;
+        mirror.resource_manager.set_selected_destination_index(1, (tick * 37) % 999);
+        form.RefreshMainView();
+        form.RebuildSelectedPortDestinations();
+    }
+}
+BENCHMARK(BM_RedrawAfterFullReport)->Unit(benchmark::kMillisecond);
+
+void BM_CreateMainWindow(benchmark::State& state) {
+    DeviceMirror mirror;
+    MirrorMainViewSource source(mirror);
+    NoCommands commands;
+    for (auto _ : state) {
+        TForm1 form(source, commands, nullptr, nullptr);
+        benchmark::DoNotOptimize(&form);
+    }
+}
+BENCHMARK(BM_CreateMainWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
