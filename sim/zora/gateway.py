@@ -34,6 +34,7 @@ class Gateway:
         self.rx_sources = {'control': 0, 'console': 0}
         self.tone_events = {}
         self.console_mates = 0
+        self.forced = {'ptt': 0, 'tones': 0}
         self.down = False
         self.no_ping_answers = False
         self.stopping = threading.Event()
@@ -163,10 +164,10 @@ class Gateway:
 
         rx = self.rx_sources['control'] | self.rx_sources['console']
         transmitting = mates(self.rx_sources['control'] & ~timed_out) | self.console_mates
-        tones = 0
+        tones = self.forced['tones']
         for mask in self.tone_events.values():
             tones |= mask
-        transmitting |= tones
+        transmitting |= tones | self.forced['ptt']
         installed = state.get('installed_ports') | 0
         for name, value in (('port_active', rx), ('cor_active', self.rx_sources['control']),
                             ('last_ptt_active', transmitting & installed), ('ptt_active', transmitting & installed),
@@ -309,7 +310,22 @@ class Gateway:
                 session.on_reset()
             self.schedule(self.reset_seconds, 'boot', self._boot)
 
+    def set_live_mask(self, name, mask):
+        """Live activity set from outside (tests, demos); it stays until changed again."""
+        with self.lock:
+            if name in ('port_active', 'cor_active', 'port_active_ignoring_time_out'):
+                self.rx_sources['control'] = mask
+            elif name in ('last_ptt_active', 'ptt_active'):
+                self.forced['ptt'] = mask
+            elif name == 'tones_active':
+                self.forced['tones'] = mask
+            else:
+                return False
+            self.recompute_activity()
+            return True
+
     def _boot(self):
+        self.forced = {'ptt': 0, 'tones': 0}
         self.rx_sources = {'control': 0, 'console': 0}
         self.tone_events.clear()
         self.console_mates = 0
@@ -339,9 +355,8 @@ class Gateway:
     def ftp_home(self):
         return os.path.join(self.state_dir, 'root')
 
-    def take_firmware_image(self, path):
+    def take_firmware_image(self, image):
         """The version inside a flashed image becomes the firmware after the next boot."""
-        with open(path, 'rb') as f:
-            m = re.search(rb'V(\d{1,2})\.(\d{1,3})', f.read(1 << 20))
+        m = re.search(rb'V(\d{1,2})\.(\d{1,3})', image[:1 << 20])
         if m:
             self.pending_firmware = 'V%d.%d' % (int(m.group(1)), int(m.group(2)))

@@ -310,6 +310,8 @@ class ControlHandler:
         state = self.gw.state
         name, value = request['name'], request['value']
         var = state.variables[name]
+        if 'index' not in request and self.gw.set_live_mask(name, value):
+            return {}
         if 'index' in request:
             index = request['index']
             state.set_element(name, tuple(index) if isinstance(index, list) else index, value)

@@ -12,6 +12,7 @@ import time
 from . import commands
 from .crc import RunningCrc
 from .state import ALL
+from .ymodem import YmodemReceiver
 
 log = logging.getLogger('zora.session')
 
@@ -31,6 +32,11 @@ KERNEL_BOOT = ('\r\n## Booting image at 01000000 ...\r\n   Image Name:   uClinux
                '   Verifying Checksum ... OK\r\nStarting Kernel at = 00001000\r\n'
                'Linux version 2.6.22.19-ADI-2008R1.5 (zora@build)\r\n'
                'Starting ZORA services ... done\r\n\r\nBusyBox v1.4.1 built-in shell (msh)\r\n')
+
+
+def _read(path):
+    with open(path, 'rb') as f:
+        return f.read()
 
 
 class Transport:
@@ -130,6 +136,8 @@ class ConsoleSession:
         self.corrupt_crc = 0
         self.withhold_end = 0
         self.alive = True
+        self.ymodem = None
+        self.ram_image = b''
 
     # ------------------------------------------------------------ output
 
@@ -172,9 +180,12 @@ class ConsoleSession:
 
     def feed(self, data):
         with self.gw.lock:
-            for b in data:
+            for k, b in enumerate(data):
                 if not self.alive:
                     return
+                if self.mode == 'ymodem':
+                    self._ymodem_data(data[k:])
+                    break
                 self._byte(b)
             self.gw.flush_sessions()
 
@@ -269,12 +280,12 @@ class ConsoleSession:
         if cmd == 'ddwrapper':
             if not os.path.isfile(image):
                 return ['ddwrapper: update.bin: No such file or directory', 'Burn Failed.']
-            gw.take_firmware_image(image)
+            gw.take_firmware_image(_read(image))
             return ['Writing update.bin to /dev/mtdblock3 ...', 'Burn Complete.']
         if text.startswith('dd ') and 'if=update.bin' in words:
             if not os.path.isfile(image):
                 return ['dd: can\'t open \'update.bin\': No such file or directory']
-            gw.take_firmware_image(image)
+            gw.take_firmware_image(_read(image))
             records = (os.path.getsize(image) + 511) // 512
             return ['%d+0 records in' % records, '%d+0 records out' % records]
         if cmd == 'reboot':
@@ -299,23 +310,50 @@ class ConsoleSession:
             self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
         elif words[0] == 'reset':
             self.write('Resetting CPU ...\r\n')
-            self.on_reset()
-            self.gw.schedule(0.5, ('boot', id(self)), self.on_boot)
+            self.gw.reset_now()
         elif words[0] == 'eeprom' and words[1:2] == ['write']:
             self.mode = 'busy'
             self.write('EEPROM @0x0 write: addr 01000000  off 80000  count D80000 ... ')
+            if self.ram_image:
+                self.gw.take_firmware_image(self.ram_image)
 
             def done():
                 self.mode = 'uboot'
                 self.write('done\r\n' + UBOOT_PROMPT)
             self.gw.schedule(1.0, ('eeprom', id(self)), done)
         elif words[0] == 'loady':
-            self.write('## Ready for binary (ymodem) download to 0x01000000 at 115200 bps...\r\n'
-                       '## YMODEM transfer is not available in this simulator\r\n' + UBOOT_PROMPT)
+            self.write('## Ready for binary (ymodem) download to 0x01000000 at 115200 bps...\r\n')
+            self.mode = 'ymodem'
+            self.ymodem = YmodemReceiver(self.transport.write)
+            self._ymodem_poll(60)
         elif words[0] == 'printenv':
             self.write('bootcmd=run ramboot\r\nbootdelay=3\r\nbaudrate=115200\r\n' + UBOOT_PROMPT)
         else:
             self.write("Unknown command '%s' - try 'help'\r\n" % words[0] + UBOOT_PROMPT)
+
+    def _ymodem_poll(self, remaining):
+        if not self.alive or self.mode != 'ymodem' or self.ymodem.started:
+            return
+        if remaining <= 0:
+            self.mode = 'uboot'
+            self.write('\r\n## Binary (ymodem) download aborted\r\n' + UBOOT_PROMPT)
+            return
+        self.ymodem.poll()
+        self.gw.schedule(1.0, ('ymodem', id(self)), lambda: self._ymodem_poll(remaining - 1))
+
+    def _ymodem_data(self, data):
+        if not self.ymodem.feed(bytes(data)):
+            return
+        self.gw.cancel(('ymodem', id(self)))
+        self.mode = 'uboot'
+        self.line.clear()
+        if self.ymodem.failed:
+            self.write('\r\n## Binary (ymodem) download aborted\r\n' + UBOOT_PROMPT)
+            return
+        self.ram_image = bytes(self.ymodem.image)
+        size = len(self.ram_image)
+        self.write('\r\n## Total Size      = 0x%08x = %d Bytes\r\n## Start Addr      = 0x01000000\r\n'
+                   % (size, size) + UBOOT_PROMPT)
 
     def _kernel_up(self):
         if self.alive and self.mode == 'busy':

@@ -2,6 +2,7 @@
 
 import os
 import select
+import time
 import unittest
 
 from simtest import SimTestCase, ConsoleClient, PASSWORD, WAIT, block_lines
@@ -141,6 +142,27 @@ class SerialTest(SimTestCase):
         self.read_until('root:')
 
 
+def crc16(data):
+    value = 0
+    for b in data:
+        value ^= b << 8
+        for _ in range(8):
+            value = (((value << 1) ^ 0x1021) if value & 0x8000 else (value << 1)) & 0xFFFF
+    return value
+
+
+def ymodem_blocks(name, image):
+    """What a YMODEM sender puts on the line, block by block, for one file."""
+    def block(seq, payload, size):
+        payload = payload.ljust(size, b'\x1a' if seq else b'\0')
+        return bytes([0x01 if size == 128 else 0x02, seq & 0xFF, 0xFF - (seq & 0xFF)]) + payload + \
+            crc16(payload).to_bytes(2, 'big')
+    blocks = [block(0, name.encode() + b'\0' + str(len(image)).encode(), 128)]
+    for k in range(0, len(image), 1024):
+        blocks.append(block(k // 1024 + 1, image[k:k + 1024], 1024))
+    return blocks, block(0, b'', 128)
+
+
 class BootLoaderStartTest(SerialTest):
     boot_loader = True
 
@@ -149,6 +171,58 @@ class BootLoaderStartTest(SerialTest):
         self.read_until('bfin>')
         self.write('run bootcmd\r')
         self.read_until('root:')
+
+    def test_serial_firmware_update(self):
+        image = b'zora firmware V3.21 ' + bytes(range(256)) * 9
+        blocks, end = ymodem_blocks('zora-firmware.bin', image)
+        self.write(' \r')
+        self.read_until('bfin>')
+        self.write('loady 0x1000000\r')
+        self.read_until('C')
+        for data in blocks:
+            os.write(self.fd, data)
+            self.read_until('\x06')
+        for reply in ('\x15', '\x06'):
+            os.write(self.fd, b'\x04')
+            self.read_until(reply)
+        os.write(self.fd, end)
+        self.read_until('Total Size      = 0x%08x' % len(image))
+        self.read_until('bfin>')
+        self.write('eeprom write 0x1000000 0x80000 0xD80000\r')
+        self.read_until('done')
+        self.read_until('bfin>')
+        self.write('reset\r')
+        self.read_until('root:')
+        self.assertTrue(self.value('BuildDateTimeCurrent').startswith('V3.21 '))
+
+
+class NetworkFirmwareUpdateTest(SimTestCase):
+    def test_upload_save_burn_and_reboot(self):
+        import ftplib
+        import io
+        ftp = ftplib.FTP()
+        ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=WAIT)
+        ftp.login('root', PASSWORD)
+        ftp.set_pasv(False)
+        ftp.storbinary('STOR update.bin', io.BytesIO(b'image V3.19 ' + bytes(4000)))
+        ftp.quit()
+        c = self.client()
+        c.send('!207 1!')
+        c.read_until('Save Complete.')
+        c.send(b'\x18')
+        c.read_until('root:')
+        c.send('stop-all \r')
+        c.read_until('root:')
+        c.send('ddwrapper \r')
+        c.read_until('Burn Complete.')
+        c.send('reboot \r')
+        c.read_until_closed()
+        deadline = time.monotonic() + WAIT
+        while not self.value('BuildDateTimeCurrent').startswith('V3.19 ') or self.gw.down:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        again = self.client()
+        self.assertIn('<BuildDateTimeCurrent="V3.19 ', ''.join(block_lines(again.synchronize())))
 
 
 if __name__ == '__main__':
