@@ -225,9 +225,11 @@ void ConnectionFormModel::LMDButton1Click() {
     SelectSavedConnection();
 }
 
+// Stored at once: a type chosen and used for "Reconnect" must also come back at the next start.
 void ConnectionFormModel::ConnectionTypeComboSelect(int index) {
     controls_.ConnectionTypeIndex = index;
     ApplyTypeVisibility();
+    StoreControls();
 }
 
 void ConnectionFormModel::ComPortComboSelect(int index) {

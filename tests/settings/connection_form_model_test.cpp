@@ -236,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                      m.ConnectionTypeComboSelect(kConnectionTypeSerialIndex);
                  },
                  [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.SavedConnections().entries[0].DeviceLayer, "dlWin32");
                      EXPECT_FALSE(m.Controls().AddressVisible);
                      EXPECT_TRUE(m.Controls().SerialFieldsVisible);
                      EXPECT_FALSE(m.Controls().PasswordVisible);
