@@ -26,11 +26,12 @@ bool macro_storage_t::operator==(const macro_storage_t& other) const {
 }
 
 int MacroIndexFromNumber(int macro_number) {
-    const int macro_index = macro_number - FIRST_MACRO_NUMBER;
-    if (!ZIR_CHECK(macro_index >= 0) || !ZIR_CHECK(macro_index < NUM_MACROS)) {
+    // Unsigned, so a number below 300 fails the same rule as one above 999.
+    const unsigned macro_index = static_cast<unsigned>(macro_number - FIRST_MACRO_NUMBER);
+    if (!ZIR_CHECK(macro_index < NUM_MACROS)) {
         return -1;
     }
-    return macro_index;
+    return static_cast<int>(macro_index);
 }
 
 bool MacroNumberIsEditable(int macro_number) {

@@ -146,8 +146,10 @@ TEST(Macro, WalkerAndRendering) {
     EXPECT_TRUE(walker.finished());
     walker.next();
     EXPECT_EQ(MacroIndexFromNumber(1000), -1);
+    EXPECT_EQ(MacroIndexFromNumber(299), -1);
     set_internal_error_handler({});
-    EXPECT_EQ(rules, (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS"}));
+    EXPECT_EQ(rules, (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS",
+                                               "macro_index < NUM_MACROS"}));
     EXPECT_EQ(MacroIndexFromNumber(300), 0);
     EXPECT_EQ(MacroIndexFromNumber(999), 699);
 }
