@@ -394,6 +394,26 @@ TEST(SectionSteps, TwoDimensionalRows) {
     EXPECT_EQ(reader.line(), "i[0][16]=1");  // the failing row stays current
 }
 
+TEST(SectionSteps, EnumerationSectionsThroughTheTypeErasedStep) {
+    patch_link_dialout_state_type states[12] = {};
+    vox_response_t vox[12] = {};
+    const std::string text =
+        "[patch_link_dialout_state]\ni[3]=active\ni[4]=8\n[vox_response]\ni[0]=f\ni[1]=0x1\n";
+    persistent_line_reader_t reader(text);
+    reader.read_line();
+    EXPECT_EQ(ReadSectionRows(reader, states, sizeof states[0], 12, 0,
+                              &ConvertPersistentElement<patch_link_dialout_state_type>),
+              1u);
+    EXPECT_EQ(states[3], patch_link_dialout_state_type::active);
+    reader.read_line();  // the refused row "i[4]=8"
+    ASSERT_TRUE(LineIsSectionHeaderOf(reader.line(), "vox_response"));
+    EXPECT_EQ(ReadSectionRows(reader, vox, sizeof vox[0], 12, 0,
+                              &ConvertPersistentElement<vox_response_t>),
+              2u);
+    EXPECT_EQ(vox[0], VOX_RESPONSE_FAST);
+    EXPECT_EQ(vox[1], VOX_RESPONSE_MEDIUM);
+}
+
 TEST(SectionSteps, StringsAndPassedOverValues) {
     char names[3][10] = {};
     const std::string text = "[radio_name]\ni[1]=\"Fire\"\ni[2]=\"0123456789\"\n<band_edges=xyz>\n";

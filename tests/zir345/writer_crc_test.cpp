@@ -214,6 +214,16 @@ TEST(Crc, ObjectsWithOtherPolynomialsDoNotDisturbEachOther) {
     other.add_byte('d');
     standard.add_bytes(std::string_view("bc"));
     EXPECT_EQ(standard.value(), 0x2C17398Cu);
+
+    // The bulk path folds with constants of the object's own polynomial.
+    const std::string text(1000, 'q');
+    crc_t by_byte(0x1EDC6F41);
+    for (const char ch : text) {
+        by_byte.add_byte(static_cast<std::uint8_t>(ch));
+    }
+    crc_t bulk(0x1EDC6F41);
+    bulk.add_bytes(text);
+    EXPECT_EQ(bulk.value(), by_byte.value());
 }
 
 }  // namespace
