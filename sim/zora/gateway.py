@@ -351,6 +351,7 @@ class Gateway:
 
     autoboot_step = 1.0
     pending_firmware = None
+    damaged_image = None  # the boot loader's complaint about the flashed image, if any
 
     def ftp_home(self):
         return os.path.join(self.state_dir, 'root')

@@ -70,7 +70,8 @@ class Simulator:
         self.stop_event = threading.Event()
         self.threads = []
         self.telnet_sock = _listen(host, telnet_port)
-        self.control_sock = _listen(host, control_port)
+        # The control port can read every secret of the gateway: it never leaves loopback.
+        self.control_sock = _listen('127.0.0.1', control_port)
         self.ftp_server = self._make_ftp(host, ftp_port, password, state_dir)
         self.pty_path = None
         self.serial_session = None
@@ -368,6 +369,12 @@ class ControlHandler:
         kind = request['kind']
         if kind == 'no_ping':
             self.gw.no_ping_answers = bool(request.get('on', True))
+            return {}
+        if kind == 'bad_image':
+            text = request.get('text', 'Bad Magic Number')
+            if request.get('on', True) and text not in ('Bad Magic Number', 'Bad Data CRC', 'Bad Header Checksum'):
+                raise ValueError('unknown image fault %r' % text)
+            self.gw.damaged_image = text if request.get('on', True) else None
             return {}
         sessions = self._sessions(request)
         for s in sessions:

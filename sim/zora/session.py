@@ -23,6 +23,7 @@ LOGIN_PROMPT = 'blackfin login: '
 EXIT_CLIENT = 0x18
 MAX_COMMAND = 4096
 MAX_LOGIN_ATTEMPTS = 3
+LOGIN_TIMEOUT = 60.0
 
 UBOOT_BANNER = ('\r\n\r\nU-Boot 1.1.6 (ADI-2008R1.5) (Oct 14 2026 - 09:30:00)\r\n\r\n'
                 'CPU:   ADSP bf537-0.3 (Detected Rev: 0.3)\r\nBoard: ZORA radio gateway\r\n'
@@ -164,6 +165,8 @@ class ConsoleSession:
             else:
                 self.mode = 'login_user'
                 self.write('\r\nZORA radio gateway (uClinux on Blackfin)\r\n\r\n' + LOGIN_PROMPT)
+                # A connection that never logs in must not hold one of the four slots for ever.
+                self.gw.schedule(LOGIN_TIMEOUT, ('login', id(self)), self._login_timeout)
 
     def close(self):
         with self.gw.lock:
@@ -225,6 +228,11 @@ class ConsoleSession:
             self._shell(text.strip())
         elif self.mode == 'uboot':
             self._uboot(text.strip())
+
+    def _login_timeout(self):
+        if self.alive and self.mode.startswith('login'):
+            self.write('\r\nLogin timed out\r\n')
+            self.close()
 
     def _check_login(self, password):
         ok_user = self.login_user == 'root'
@@ -305,9 +313,7 @@ class ConsoleSession:
         if not words:
             self.write(UBOOT_PROMPT)
         elif text in ('run bootcmd', 'boot', 'bootm'):
-            self.mode = 'busy'
-            self.write(KERNEL_BOOT)
-            self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
+            self._boot_kernel()
         elif words[0] == 'reset':
             self.write('Resetting CPU ...\r\n')
             self.gw.reset_now()
@@ -316,6 +322,7 @@ class ConsoleSession:
             self.write('EEPROM @0x0 write: addr 01000000  off 80000  count D80000 ... ')
             if self.ram_image:
                 self.gw.take_firmware_image(self.ram_image)
+                self.gw.damaged_image = None
 
             def done():
                 self.mode = 'uboot'
@@ -376,9 +383,16 @@ class ConsoleSession:
                              lambda: self._autoboot(remaining - 1))
         else:
             self.write('\b\b\b 0 \r\n')
-            self.mode = 'busy'
-            self.write(KERNEL_BOOT)
-            self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
+            self._boot_kernel()
+
+    def _boot_kernel(self):
+        if self.gw.damaged_image:
+            self.mode = 'uboot'
+            self.write('\r\n## Booting image at 01000000 ...\r\n%s\r\n' % self.gw.damaged_image + UBOOT_PROMPT)
+            return
+        self.mode = 'busy'
+        self.write(KERNEL_BOOT)
+        self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)
 
     def on_reset(self):
         self.remote_logging = False

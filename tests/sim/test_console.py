@@ -172,6 +172,16 @@ class BootLoaderStartTest(SerialTest):
         self.write('run bootcmd\r')
         self.read_until('root:')
 
+    def test_damaged_image_stops_in_boot_loader(self):
+        self.write(' \r')
+        self.read_until('bfin>')
+        for text in ('Bad Magic Number', 'Bad Data CRC', 'Bad Header Checksum'):
+            with self.subTest(text=text):
+                self.gw.damaged_image = text
+                self.write('run bootcmd\r')
+                self.read_until(text)
+                self.read_until('bfin>')
+
     def test_serial_firmware_update(self):
         image = b'zora firmware V3.21 ' + bytes(range(256)) * 9
         blocks, end = ymodem_blocks('zora-firmware.bin', image)

@@ -52,7 +52,12 @@ class ControlTest(SimTestCase):
         sessions = self.ok(cmd='sessions')['sessions']
         self.assertEqual([(s['label'], s['mode'], s['remote_logging']) for s in sessions],
                          [('telnet 1', 'client', True)])
-        for bad in ({'cmd': 'nope'}, {'cmd': 'get', 'name': 'no_such'}, {'cmd': 'fault', 'kind': 'nope'}):
+        self.ok(cmd='fault', kind='bad_image', text='Bad Data CRC')
+        self.assertEqual(self.gw.damaged_image, 'Bad Data CRC')
+        self.ok(cmd='fault', kind='bad_image', on=False)
+        self.assertIsNone(self.gw.damaged_image)
+        for bad in ({'cmd': 'nope'}, {'cmd': 'get', 'name': 'no_such'}, {'cmd': 'fault', 'kind': 'nope'},
+                    {'cmd': 'fault', 'kind': 'bad_image', 'text': 'Fine'}):
             with self.subTest(request=bad):
                 self.assertFalse(self.ask(**bad)['ok'])
 
