@@ -1,0 +1,33 @@
+// The "Communications Settings" window with the console side it talks to, kept behind a small
+// interface so link and settings headers need not meet in one file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "source/app/AppLinkSettings.h"
+#include "source/settings/SavedConnections.h"
+
+class QWidget;
+
+class ConnectionWindow {
+public:
+    struct Callbacks {
+        std::function<void()> close_link;
+        std::function<void()> start_connecting;
+        std::function<void()> stop_connecting;
+        std::function<void(const std::string&)> log_verbose;
+    };
+
+    ConnectionWindow(AppLinkSettings& link_settings, Callbacks callbacks, QWidget* parent);
+    ~ConnectionWindow();
+
+    void Load(const SavedConnectionList& list, const std::string& new_entry_password);
+    SavedConnectionList SavedConnections() const;
+    void ShowModal();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
