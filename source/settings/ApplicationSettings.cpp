@@ -31,7 +31,9 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
                              SecretStore* store, SettingsLog& log) {
     const ApplicationSettings defaults;
     settings.SavedConnections = ReadSavedConnections(file);
-    RestoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), log);
+    // Without a file there is nothing to name the secrets after, and nothing is kept.
+    SecretStore* secrets = file.Path().empty() ? nullptr : store;
+    RestoreSavedConnectionPasswords(settings.SavedConnections, secrets, file.Path(), log);
 
     settings.ConsolePortC =
         ValidConsolePort(file.ReadInteger(kConsoleSection, "ConsolePortC", defaults.ConsolePortC));
@@ -85,9 +87,11 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
 
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
                              SecretStore* store, SettingsLog& log) {
+    SecretStore* secrets = file.Path().empty() ? nullptr : store;
     WriteSavedConnections(
-        file, StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(),
+        file, StoreSavedConnectionPasswords(settings.SavedConnections, secrets, file.Path(),
                                             StoredEntryCount(file), log));
+    ClearOlderSectionPasswords(file);
 
     file.WriteInteger(kConsoleSection, "ConsolePortC", ValidConsolePort(settings.ConsolePortC));
 

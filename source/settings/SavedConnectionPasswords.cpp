@@ -1,6 +1,8 @@
 // Moving saved-connection passwords between the session and the secret store.
 #include "source/settings/SavedConnectionPasswords.h"
 
+#include <filesystem>
+
 #include "source/settings/SecretStore.h"
 #include "source/settings/SettingsLog.h"
 
@@ -12,8 +14,12 @@ std::string Quoted(const std::string& description) {
 
 }  // namespace
 
+// The absolute path: a relative one would name another key after a change of working folder.
 std::string SavedConnectionSecretKey(const std::string& settings_path, size_t entry) {
-    return settings_path + "#SavedConnection" + std::to_string(entry);
+    std::error_code error;
+    auto path = std::filesystem::absolute(settings_path, error);
+    const std::string file = error ? settings_path : path.lexically_normal().string();
+    return file + "#SavedConnection" + std::to_string(entry);
 }
 
 void RestoreSavedConnectionPasswords(SavedConnectionList& list, SecretStore* store,

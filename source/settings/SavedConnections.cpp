@@ -67,3 +67,14 @@ void WriteSavedConnections(SettingsFile& file, const SavedConnectionList& list) 
         file.WriteString(section, "PwdEn" + number, entry.PwdEn);
     }
 }
+
+void ClearOlderSectionPasswords(SettingsFile& file) {
+    const std::vector<std::string> keys = file.SectionKeys(kOldConnectionsSection);
+    if (keys.size() % SavedConnection::kValueCount != 0) {
+        return;
+    }
+    constexpr size_t kPasswordOffset = 5;  // Description, DeviceLayer, IP, ComPort, BaudRate, Pwd
+    for (size_t first = 0; first < keys.size(); first += SavedConnection::kValueCount) {
+        file.WriteString(kOldConnectionsSection, keys[first + kPasswordOffset], "");
+    }
+}

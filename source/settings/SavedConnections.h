@@ -58,6 +58,10 @@ SavedConnectionList ParseSavedConnectionValues(const std::vector<std::string>& v
 // nothing. Passwords are as the file holds them; see SavedConnectionPasswords.h.
 SavedConnectionList ReadSavedConnections(const SettingsFile& file);
 
+// Empties the passwords the older ConnectionsSection holds in clear; the rest of it stays as it
+// is. A section whose value count is broken is left alone, its positions mean nothing.
+void ClearOlderSectionPasswords(SettingsFile& file);
+
 // Rewrites SavedConnectionsSection: ItemIndex, then Description n, DeviceLayer n, IP n, ComPort n,
 // BaudRate n, Pwd n, PwdEn n for each entry. Loading goes by position, so this order is the
 // format. The older section is left as it is.

@@ -181,17 +181,22 @@ std::vector<std::string> SettingsFile::SectionValues(const std::string& section)
     return values;
 }
 
-void SettingsFile::EraseSection(const std::string& section) {
+std::vector<std::string> SettingsFile::SectionKeys(const std::string& section) const {
+    std::vector<std::string> names;
     CSimpleIniA::TNamesDepend keys;
     if (!document_->ini.GetAllKeys(section.c_str(), keys)) {
-        return;
+        return names;
     }
-    // Copy the names first: deleting a key frees the text the list points at.
-    std::vector<std::string> names;
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
     for (const auto& key : keys) {
         names.emplace_back(key.pItem);
     }
-    for (const auto& name : names) {
+    return names;
+}
+
+void SettingsFile::EraseSection(const std::string& section) {
+    // Copies of the names: deleting a key frees the text SimpleIni's list points at.
+    for (const auto& name : SectionKeys(section)) {
         document_->ini.Delete(section.c_str(), name.c_str(), false);
     }
 }

@@ -46,6 +46,8 @@ public:
     bool SectionExists(const std::string& section) const;
     // The values of a section's lines in file order; the key names are not looked at.
     std::vector<std::string> SectionValues(const std::string& section) const;
+    // The key names of a section in file order.
+    std::vector<std::string> SectionKeys(const std::string& section) const;
     // Removes every key of the section but keeps its place in the file.
     void EraseSection(const std::string& section);
 

@@ -112,8 +112,25 @@ TEST_F(SavedConnectionPasswordsTest, RememberedPasswordComesBackFromTheStore) {
     EXPECT_EQ(Load(&store_).SavedConnections.entries[0].Pwd, "changed elsewhere");
 }
 
+TEST_F(SavedConnectionPasswordsTest, OlderSectionKeepsItsValuesButLosesItsClearPasswords) {
+    WriteTextFile(Path(),
+                  "[ConnectionsSection]\n"
+                  "a=Old\nb=dlWinsock\nc=10.0.0.3\nd=1\ne=8\nf=old-secret\ng=1\n");
+    const ApplicationSettings settings = Load(&store_);
+    ASSERT_EQ(settings.SavedConnections.entries.size(), 1u);
+    const std::string text = Save(settings, &store_);
+    EXPECT_THAT(text, HasSubstr("[ConnectionsSection]\n"
+                                "a=Old\nb=dlWinsock\nc=10.0.0.3\nd=1\ne=8\nf=\ng=1\n"));
+    EXPECT_THAT(text, Not(HasSubstr("old-secret")));
+    EXPECT_EQ(store_.secrets[Key(0)], "old-secret");
+}
+
 TEST(SavedConnectionSecretKeyTest, KeyNamesTheSettingsFileAndTheEntry) {
     EXPECT_EQ(SavedConnectionSecretKey("/home/op/a.ini", 3), "/home/op/a.ini#SavedConnection3");
+    EXPECT_EQ(SavedConnectionSecretKey("/home/op/x/../a.ini", 0),
+              "/home/op/a.ini#SavedConnection0");
+    EXPECT_EQ(SavedConnectionSecretKey("a.ini", 1),
+              (std::filesystem::current_path() / "a.ini").string() + "#SavedConnection1");
 }
 
 }  // namespace
