@@ -5,7 +5,7 @@ import select
 import time
 import unittest
 
-from simtest import SimTestCase, ConsoleClient, PASSWORD, WAIT, block_lines
+from simtest import SimTestCase, ConsoleClient, PASSWORD, WAIT, block_lines, console_crc
 from zora.vartable import VARIABLES
 
 
@@ -60,6 +60,29 @@ class ClientTest(SimTestCase):
         self.assertLess(out.index(b'{End Remote Logging}'), out.rindex(b'ZORA>'))
         self.assertIn('i[13]=0x%04X' % c.sequence, block_lines(out))
         self.assertNotIn(b'\r', out)
+
+    def test_client_with_carriage_returns_keeps_the_crc(self):
+        c = self.connect()
+        c.login()
+        c.read_until('root:')
+        c.send('client\r\n')
+        c.read_until('ZORA>')
+        c.send('!N214 1!')
+        c.read_until('ZORA>')
+        out = c.synchronize() + c.command('N204 01 "Blaze"')
+        self.assertIn(b'\r\nRemoteCRC 0x', out)
+        self.assertEqual([ok for _b, ok in c.checker.results], [True] * 4)
+
+    def test_change_block_has_the_exact_form(self):
+        c = self.client()
+        c.synchronize()
+        before = c.checker.crc
+        c.send('!N204 01 "Blaze"!')
+        out = c.read_until('ZORA>')
+        covered = b'\n[radio_name]\ni[0]="Blaze"\n'
+        expected = (b'!N204 01 "Blaze"!\n[OK]\n{Start Remote Logging}' + covered +
+                    b'RemoteCRC 0x%08X\n{End Remote Logging}\nZORA>' % console_crc(covered, before))
+        self.assertEqual(out, expected)
 
     def test_echo_status_and_prompt(self):
         c = self.client()
