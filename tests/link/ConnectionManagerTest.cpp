@@ -255,12 +255,22 @@ TEST_F(ConnectionManagerTest, ClientStartGivesUpAfterNineSends) {
 }
 
 TEST_F(ConnectionManagerTest, OpenFailureIsShownWithThePortNameAndStops) {
-    port.open_succeeds = false;
-    settings.com_text = "COM7";
-    Run(START_CONNECTING);
-    EXPECT_EQ(manager.State(), 0);
-    EXPECT_EQ(main_window.messages,
-              std::vector<std::string>{"Unable to open COM7\n\nAnother program may be using it"});
+    const struct {
+        LinkPortKind kind;
+        const char* message;
+    } cases[] = {
+        {LinkPortKind::dlWin32, "Unable to open COM7\n\nAnother program may be using it"},
+        {LinkPortKind::dlWinsock, "Unable to open 127.0.0.1\n\nAnother program may be using it"},
+    };
+    for (const auto& c : cases) {
+        port.open_succeeds = false;
+        settings.com_text = "COM7";
+        settings.port.kind = c.kind;
+        main_window.messages.clear();
+        Run(START_CONNECTING);
+        EXPECT_EQ(manager.State(), 0);
+        EXPECT_EQ(main_window.messages, std::vector<std::string>{c.message});
+    }
 }
 
 TEST_F(ConnectionManagerTest, CloseFailureIsShownAndTheMachineCarriesOn) {

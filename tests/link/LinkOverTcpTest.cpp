@@ -170,9 +170,3 @@ TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
