@@ -48,6 +48,11 @@ def parse_args(argv):
     p.add_argument('--autoboot-seconds', type=float, default=1.0,
                    help='length of one step of the boot loader countdown (default 1)')
     p.add_argument('--usb', action='store_true', help='offer a USB drive at /mnt/usb')
+    p.add_argument('--voip-port', type=int, default=None,
+                   help='UDP port for VoIP audio (off unless given; 0 picks a free one)')
+    p.add_argument('--voip-console-port', type=int, default=23000,
+                   help='UDP port the console receives audio on (default 23000)')
+    p.add_argument('--voip-echo', action='store_true', help='send the console\'s VoIP audio straight back')
     p.add_argument('-v', '--verbose', action='store_true', help='log connections and commands to stderr')
     return p.parse_args(argv)
 
@@ -72,7 +77,8 @@ def main(argv=None):
                     firmware=args.firmware, user_password=args.user_password,
                     admin_password=args.admin_password, reset_seconds=args.reset_seconds,
                     boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
-                    verbose=args.verbose)
+                    verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
+                    voip_echo=args.voip_echo)
     stop = threading.Event()
     for sig in (signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, lambda *_: stop.set())

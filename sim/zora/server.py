@@ -12,6 +12,7 @@ import tty
 
 from .gateway import Gateway
 from .session import ConsoleSession, SocketTransport, FdTransport
+from .voip import VoipEndpoint
 
 log = logging.getLogger('zora.server')
 
@@ -55,7 +56,7 @@ class Simulator:
     def __init__(self, state_dir, host='127.0.0.1', telnet_port=0, ftp_port=0, control_port=0,
                  serial_pty=False, password='*7086', firmware='V3.18', user_password='user',
                  admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0,
-                 verbose=False):
+                 verbose=False, voip_port=None, voip_console_port=23000, voip_echo=False):
         prepare_state_dir(state_dir, usb)
         ftp_log = logging.getLogger('pyftpdlib')
         if not ftp_log.handlers:
@@ -77,6 +78,9 @@ class Simulator:
         self.serial_session = None
         if serial_pty:
             self._open_pty()
+        self.voip = None
+        if voip_port is not None:
+            self.voip = VoipEndpoint(self.gw, host, voip_port, voip_console_port, voip_echo)
 
     @property
     def telnet_port(self):
@@ -92,6 +96,8 @@ class Simulator:
 
     def listening_line(self):
         line = 'LISTENING telnet=%d ftp=%d control=%d' % (self.telnet_port, self.ftp_port, self.control_port)
+        if self.voip:
+            line += ' voip=%d' % self.voip.port
         if self.pty_path:
             line += ' serial=%s' % self.pty_path
         return line
@@ -104,6 +110,8 @@ class Simulator:
             t = threading.Thread(target=target, name=name, daemon=True)
             t.start()
             self.threads.append(t)
+        if self.voip:
+            self.voip.start()
         if self.serial_session:
             self.serial_session.start()
             t = threading.Thread(target=self._pty_loop, name='serial', daemon=True)
@@ -115,6 +123,8 @@ class Simulator:
         self.stop_event.set()
         for t in self.threads:
             t.join(timeout=3)
+        if self.voip:
+            self.voip.stop()
         for session in list(self.gw.sessions):
             session.close()
         for sock in (self.telnet_sock, self.control_sock):
@@ -155,6 +165,7 @@ class Simulator:
                 return
             number = free[0]
             session = ConsoleSession(gw, SocketTransport(conn, 'telnet%d' % number), number=number)
+            session.peer_address = addr[0]
             gw.sessions.append(session)
         log.info('telnet %d connected from %s', number, addr[0])
         session.start()
@@ -353,6 +364,11 @@ class ControlHandler:
         return {'sessions': [{'label': s.source_label, 'source': s.source, 'mode': s.mode,
                               'remote_logging': s.remote_logging, 'crc': '0x%08X' % s.crc.value}
                              for s in self.gw.sessions if s.alive]}
+
+    def do_voip(self, request):
+        if not self.sim.voip:
+            raise ValueError('VoIP audio is off (start with --voip-port)')
+        return self.sim.voip.stats()
 
     def do_save(self, request):
         self.gw.save_settings()

@@ -137,6 +137,7 @@ class ConsoleSession:
         self.corrupt_crc = 0
         self.withhold_end = 0
         self.alive = True
+        self.peer_address = None
         self.ymodem = None
         self.ram_image = b''
 

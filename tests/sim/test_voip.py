@@ -1,0 +1,55 @@
+"""VoIP audio: the tone sent while a port receives, and the console's audio received."""
+
+import shutil
+import socket
+import struct
+import tempfile
+import time
+import unittest
+
+from simtest import ConsoleClient, PASSWORD, WAIT
+from zora.server import Simulator
+
+
+class VoipTest(unittest.TestCase):
+    def setUp(self):
+        self.console = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.console.bind(('127.0.0.1', 0))
+        self.console.settimeout(WAIT)
+        self.state_dir = tempfile.mkdtemp(prefix='zora-sim-voip-')
+        self.sim = Simulator(self.state_dir, password=PASSWORD, voip_port=0,
+                             voip_console_port=self.console.getsockname()[1], voip_echo=True).start()
+        self.client = ConsoleClient(self.sim.telnet_port)
+        self.client.start_client()
+
+    def tearDown(self):
+        self.client.close()
+        self.sim.stop()
+        self.console.close()
+        shutil.rmtree(self.state_dir, ignore_errors=True)
+
+    def test_tone_while_a_port_receives_and_console_audio_counted(self):
+        self.assertIn(' voip=%d' % self.sim.voip.port, self.sim.listening_line())
+        self.assertIn(b'[OK]', self.client.command('N222 0 2 127.0.0.1'))
+        self.sim.gw.set_port_active(0, True)
+        data, addr = self.console.recvfrom(2048)
+        self.assertEqual((len(data), addr[1]), (128, self.sim.voip.port))
+        samples = struct.unpack('>64h', data)
+        self.assertTrue(any(abs(s) > 1000 for s in samples))
+        self.sim.gw.set_port_active(0, False)
+        self.console.sendto(struct.pack('>64h', *range(64)), ('127.0.0.1', self.sim.voip.port))
+        deadline = time.monotonic() + WAIT
+        while not self.sim.voip.stats()['received']:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        (source, counts), = self.sim.voip.stats()['received'].items()
+        self.assertEqual(counts, {'datagrams': 1, 'bytes': 128})
+
+    def test_no_audio_to_addresses_of_other_hosts(self):
+        self.client.command('N222 0 2 10.1.2.3')
+        self.sim.gw.set_port_active(0, True)
+        self.assertEqual(self.sim.voip._targets(), [])
+
+
+if __name__ == '__main__':
+    unittest.main()
