@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -111,6 +112,10 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
 
     // Space and "P" belong to push-to-talk and page whichever control has the focus.
     qApp->installEventFilter(this);
+#ifndef QT_NO_SESSIONMANAGER
+    // Log-off or shut-down may go ahead; the window closes itself so its close steps run.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
+#endif
     ShowConnectedView(false);
 }
 
@@ -171,6 +176,8 @@ void TForm1::CreateRegions() {
     centre_panel_ = new QWidget(splitter_);
     centre_panel_->setObjectName("LMDSimpleButtonPanel");
     CreateButtonPanel(centre_panel_);
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this] { tree_width_ = splitter_->sizes().value(0, tree_width_); });
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({tree_width_, 1020 - tree_width_ - 228});
@@ -494,7 +501,7 @@ void TForm1::SetSelectedPort(int port1) {
 }
 
 int TForm1::TreeWidth() const {
-    return tree_panel_->isVisible() ? splitter_->sizes().value(0, tree_width_) : tree_width_;
+    return tree_width_;
 }
 
 void TForm1::SetTreeWidth(int width) {
@@ -554,7 +561,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         host_.SendRawByte(0x18);
         host_.LogVerbose("Closing serial port.");
         host_.CloseLink();
-        tree_width_ = TreeWidth();
         host_.SaveApplicationSettings();
     }
     event->accept();
