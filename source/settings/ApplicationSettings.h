@@ -1,5 +1,15 @@
 // The console's own preferences as plain values, and their loading from and saving to the
 // settings file in the order the file has always had.
+//
+// At the first showing of the main window:
+//   SettingsFile file(SettingsFilePath(settings_option));   // kept open until exit
+//   file.Open();
+//   LoadApplicationSettings(file, settings, &keyring, log);
+//   connection_form.Model().SetNewEntryPassword(settings.DefaultDevicePassword);
+//   connection_form.LoadSavedConnections(settings.SavedConnections);   // sets the link's port kind
+//   ... then hand the other values to their owners in the field order below.
+// At exit, after closing the link: copy the live values back (connection_form.SavedConnections(),
+// tree width, window geometries, ...) and SaveApplicationSettings(file, settings, &keyring, log).
 #pragma once
 
 #include <string>
