@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,10 @@ struct KeepAliveCase {
     const char* log;
 };
 
+void PrintTo(const KeepAliveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class KeepAliveTest : public ConnectionManagerTest,
                       public ::testing::WithParamInterface<KeepAliveCase> {};
 
@@ -563,6 +568,10 @@ struct NetworkUpdateCase {
     int state_after_upload;
 };
 
+void PrintTo(const NetworkUpdateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NetworkFirmwareUpdateTest : public ConnectionManagerTest,
                                   public ::testing::WithParamInterface<NetworkUpdateCase> {};
 
@@ -592,6 +601,10 @@ struct FlashCase {
     bool prompt_ends_save;
     std::string flash_command;
 };
+
+void PrintTo(const FlashCase& c, std::ostream* os) {
+    *os << "Firmware" << c.gateway_version.substr(1, 1) << "_" << c.gateway_version.substr(3);
+}
 
 class NetworkFlashTest : public ConnectionManagerTest,
                          public ::testing::WithParamInterface<FlashCase> {};

@@ -2,6 +2,8 @@
 // paced and plain sending, open/close and the firmware version checks.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,10 @@ std::vector<BlockCase> BlockCases() {
     };
 }
 
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BlockExtractionTest : public SerialCommClassTest,
                             public ::testing::WithParamInterface<BlockCase> {};
 
@@ -328,6 +334,16 @@ struct SendCase {
     std::vector<std::string> writes;
 };
 
+void PrintTo(const SendCase& c, std::ostream* os) {
+    std::string name = c.text;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    *os << (name.empty() ? "Empty" : name) << (c.expect_update ? "_ExpectingUpdate" : "");
+}
+
 class SendCommandTest : public SerialCommClassTest,
                         public ::testing::WithParamInterface<SendCase> {};
 
@@ -417,6 +433,10 @@ struct CloseCase {
     bool result;
     int close_calls;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << "ClosesAfter" << c.closes_needed << (c.close_succeeds ? "" : "_CloseFails");
+}
 
 class CloseLinkTest : public SerialCommClassTest,
                       public ::testing::WithParamInterface<CloseCase> {};
