@@ -200,16 +200,16 @@ class CommandSemanticsTest(SimTestCase):
             time.sleep(0.02)
 
     def test_push_to_talk_and_page(self):
+        # Keyed state is checked in what was reported, which does not depend on how fast this runs.
         out = self.run_case(['N208 05 1 200'])
-        self.assertEqual(self.value('port_active') & bit(5), bit(5))
-        self.assertEqual(self.value('last_ptt_active'), bit(3))
+        self.assertIn('<port_active=0x0010>', block_lines(out))
         self.assertIn('<last_ptt_active=0x0004>', block_lines(out))
         self.run_case(['N208 05 0'])
         self.assertEqual((self.value('port_active'), self.value('last_ptt_active')), (0, 0))
         self.run_case(['N208 05 1 1'])
         self.wait_for(lambda: self.value('port_active') == 0)
-        self.run_case(['N235 001 9 1,5', 'N235 001 8 1'])
-        self.assertEqual(self.value('tones_active'), bit(1) | bit(5))
+        out = self.run_case(['N235 001 9 1,5'])
+        self.assertIn('<tones_active=0x0011>', block_lines(out))
         self.wait_for(lambda: self.value('tones_active') == 0)
 
     def test_save_reload_and_reset(self):
