@@ -29,13 +29,14 @@ def parse_args(argv):
                    help='address to listen on (default 127.0.0.1; anything else exposes the simulator)')
     p.add_argument('--telnet-port', type=int, default=0, help='telnet console port (default 0: pick a free one)')
     p.add_argument('--ftp-port', type=int, default=0, help='FTP port (default 0: pick a free one)')
-    p.add_argument('--control-port', type=int, default=0, help='JSON control port (default 0: pick a free one)')
+    p.add_argument('--control-port', type=int, default=0, help='JSON control port, always on 127.0.0.1 (default 0: pick a free one)')
     p.add_argument('--serial-pty', action='store_true', help='also offer the serial console on a pseudo-terminal')
     p.add_argument('--boot-loader', action='store_true',
                    help='start the serial console stopped in the boot loader at its "bfin>" prompt')
     p.add_argument('--password', default=None,
                    help='device password for telnet login and FTP user "root" (default %s)' % DEFAULT_PASSWORD)
-    p.add_argument('--password-file', default=None, help='read the device password from this file')
+    p.add_argument('--password-file', default=None,
+                   help='read the device password from the first line of this file (wins over --password)')
     p.add_argument('--user-password', default='user', help='initial user password of the access control')
     p.add_argument('--admin-password', default='admin', help='initial administrator password')
     p.add_argument('--state-dir', default=None,

@@ -71,6 +71,7 @@ class Gateway:
         # Passwords never reach the log in clear.
         text = re.sub(r'^(\s*194\s+038\s+\d+\s+)".*"', r'\1"***"', text)
         self.command_log.append({'time': time.time(), 'source': source, 'text': text})
+        log.info('%s: %s', source, text)
         del self.command_log[:-10000]
 
     def settings_path(self):
