@@ -67,6 +67,9 @@ void ConnectionFormModel::SetComNumber(int com_number) {
 void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) {
     storing_enabled_ = false;
     list_ = list;
+    if (list_.ItemIndex < 0 || list_.ItemIndex > static_cast<int>(list_.entries.size())) {
+        list_.ItemIndex = 0;
+    }
     controls_.SavedSettingsItems.clear();
     for (const auto& entry : list_.entries) {
         controls_.SavedSettingsItems.push_back(entry.Description);

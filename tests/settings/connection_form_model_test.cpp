@@ -131,6 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  ElementsAre("Default", "Default1", "New Save"));
                      EXPECT_EQ(m.Controls().SavedSettingsIndex, 1);
                  }},
+        Scenario{"IndexBeyondTheListSelectsTheFirstEntry",
+                 {5, {Serial("A"), Serial("B")}},
+                 {},
+                 nullptr,
+                 [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.Controls().SavedSettingsIndex, 0);
+                     EXPECT_EQ(m.Controls().Description, "A");
+                 }},
         Scenario{"LastUsedTelnetConnectionIsRestored",
                  {1, {Serial("Bench"), Telnet("Tower", "10.0.0.9", "tower-pw")}},
                  {},
