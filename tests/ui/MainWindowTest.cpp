@@ -1,6 +1,7 @@
 // TForm1 on the offscreen platform: regions, button panel, tree, gestures, group-set box, side
 // panel, push-to-talk keys, console port and the close steps.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -8,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "source/link/CommandSink.h"
@@ -27,9 +30,13 @@ namespace {
 class FakeSink final : public CommandSink {
 public:
     bool enabled = true;
+    int switched_off = 0;
     void SendCommand(std::string_view, bool) override {}
     bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool on) override { enabled = on; }
+    void SetSendingEnabled(bool on) override {
+        switched_off += !on;
+        enabled = on;
+    }
 };
 
 class RecordingHost final : public MainWindowHost {
@@ -360,8 +367,11 @@ private slots:
         source.port_active = 0x3;
         source.rx_timed_out = 0x4;
         source.group_sets[0] = "Changed";
+        sink.switched_off = 0;
         form->RefreshGroupSetsBox();
+        QCOMPARE(sink.switched_off, 1);
         form->RefreshMainView();
+        QCOMPARE(sink.switched_off, 3);  // the button panel and the tree
         QVERIFY(Sent().empty());
         QVERIFY(sink.enabled);
     }
@@ -483,9 +493,38 @@ private slots:
     }
 
     void dvrControlOverSerialShowsMessageOnly() {
-        host.serial = false;
         FindAction(form.get(), "DVRControl1")->trigger();
         QCOMPARE(host.steps, (std::vector<std::string>{"show 13"}));
+        host.steps.clear();
+        host.serial = true;
+        QString message;
+        QTimer::singleShot(0, [&message] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        FindAction(form.get(), "DVRControl1")->trigger();
+        QCOMPARE(message, QString("Cannot access DVR manager with a serial connection."));
+        QVERIFY(host.steps.empty());
+    }
+
+    void fileMenuCommands() {
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        FindAction(form.get(), "SaveSettingsOnZora1")->trigger();
+        QCOMPARE(title, QString("Save Advanced Settings..."));
+        FindAction(form.get(), "ResetZora1")->trigger();
+        QCOMPARE(Sent(), (std::vector<std::string>{"N207  1", "035!"}));
+        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        FindAction(form.get(), "SaveSettingsOnZora1")->trigger();
+        FindAction(form.get(), "ResetZora1")->trigger();
+        QVERIFY(Sent().empty());
     }
 
     void closeSteps() {
