@@ -12,33 +12,29 @@
 #include "source/link/CommandSink.h"
 #include "zir_345/internal_error.h"
 
-namespace {
-
-enum class shape_t : std::uint8_t {
-    scalar,
-    section,
-    section_2d,
-    destination_container,
-    resource_manager,
-};
-
-enum class notification_t : std::uint8_t {
-    none,
-    port_active,
-    tones_active,
-    group_name,
-    network_config,
-    programming_codes,
-    installed_ports,
-    destination_container,
-    resource_manager,
-    user_personalities,
-    after_page_hang_time,
-};
-
-}  // namespace
-
+// One row of the table: where a key's value lives, how it is read, and what follows it.
 struct mirror_variable_t {
+    enum class shape_t : std::uint8_t {
+        scalar,
+        section,
+        section_2d,
+        destination_container,
+        resource_manager,
+    };
+    enum class notification_t : std::uint8_t {
+        none,
+        port_active,
+        tones_active,
+        group_name,
+        network_config,
+        programming_codes,
+        installed_ports,
+        destination_container,
+        resource_manager,
+        user_personalities,
+        after_page_hang_time,
+    };
+
     std::string_view name;
     shape_t shape = shape_t::scalar;
     void* (*target)(DeviceMirror&) = nullptr;
@@ -49,6 +45,11 @@ struct mirror_variable_t {
     persistent_element_converter_t convert = nullptr;
     notification_t notification = notification_t::none;
 };
+
+namespace {
+using shape_t = mirror_variable_t::shape_t;
+using notification_t = mirror_variable_t::notification_t;
+}  // namespace
 
 // Builds the table rows from the members' own types, so bounds and capacities cannot drift from
 // the declarations.
