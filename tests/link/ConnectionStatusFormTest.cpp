@@ -1,0 +1,113 @@
+// The connection status window on the offscreen platform: state list, connection info, log rows,
+// the Details width toggle, Clear, Reconnect with its authorisation, and the manager writing to it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "source/link/ui/TConnectionStatusForm.h"
+#include "tests/link/LinkFakes.h"
+
+namespace {
+
+template <class T>
+T* Control(QWidget& form, const char* name) {
+    T* control = form.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+TEST(ConnectionStatusFormTest, ListsTheStatesAndSelectsTheCurrentOne) {
+    TConnectionStatusForm form({});
+    EXPECT_EQ(form.windowTitle(), "Communications Status");
+    auto* list = Control<QGroupBox>(form, "ConnectionStateRadio1");
+    EXPECT_EQ(list->title(), "Connection State");
+    const auto items = list->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), ConnectionManager::kStateCount);
+    EXPECT_EQ(items[8]->text(), "---- Misc ----");
+    EXPECT_EQ(items[20]->text(), "Waiting to Reconnect");
+    form.ShowState(7);
+    EXPECT_TRUE(items[7]->isChecked());
+    form.ShowState(2);
+    EXPECT_TRUE(items[2]->isChecked());
+    EXPECT_FALSE(items[7]->isChecked());
+}
+
+TEST(ConnectionStatusFormTest, ShowsConnectionInfoAndLogRowsAndClears) {
+    TConnectionStatusForm form({});
+    form.SetConnectionInfo("Telnet", "127.0.0.1");
+    EXPECT_EQ(Control<QLabel>(form, "LMDLEDLabel1")->text(), "Telnet");
+    EXPECT_EQ(Control<QLabel>(form, "LMDLEDLabel2")->text(), "127.0.0.1");
+    form.AppendLogRow(FormatLogRow("Connected", "PromptHandle"));
+    form.AppendLogRow(FormatLogRow("Connected", "TIMER_EXPIRED"));
+    auto* memo = Control<QPlainTextEdit>(form, "ConnectionStatusMemo");
+    EXPECT_EQ(memo->toPlainText().toStdString(), FormatLogRow("Connected", "PromptHandle") + "\n" +
+                                                     FormatLogRow("Connected", "TIMER_EXPIRED"));
+    Control<QPushButton>(form, "ClearButton")->click();
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+TEST(ConnectionStatusFormTest, DetailsTogglesBetweenTheLeftColumnAndTheLog) {
+    TConnectionStatusForm form({});
+    EXPECT_EQ(form.width(), TConnectionStatusForm::kMinimumWidth);
+    EXPECT_EQ(form.height(), TConnectionStatusForm::kFixedHeight);
+    auto* details = Control<QPushButton>(form, "DetailsButton");
+    details->click();
+    EXPECT_EQ(form.width(), TConnectionStatusForm::kDetailsWidth);
+    EXPECT_GE(form.findChild<QWidget*>("LogPanel")->width(),
+              TConnectionStatusForm::kLogPanelMinimumWidth);
+    details->click();
+    EXPECT_EQ(form.width(), TConnectionStatusForm::kMinimumWidth);
+}
+
+TEST(ConnectionStatusFormTest, ReconnectNeedsAuthorisation) {
+    for (bool authorised : {false, true}) {
+        int reconnects = 0;
+        TConnectionStatusForm form({[&] { return authorised; }, [&] { ++reconnects; }, {}});
+        Control<QPushButton>(form, "RetryButton")->click();
+        EXPECT_EQ(reconnects, authorised ? 1 : 0);
+    }
+}
+
+TEST(ConnectionStatusFormTest, CheckBoxesSteerTheManager) {
+    TConnectionStatusForm form({});
+    EXPECT_FALSE(form.StopScrollingChecked());
+    Control<QCheckBox>(form, "StopScrollingCheckBox")->setChecked(true);
+    EXPECT_TRUE(form.StopScrollingChecked());
+    Control<QCheckBox>(form, "StayOpenAfterConnectingCheckBox")->setChecked(true);
+    EXPECT_TRUE(form.StayOpenAfterConnectingChecked());
+}
+
+TEST(ConnectionStatusFormTest, ManagerWritesItsRowsAndStateIntoTheWindow) {
+    FakePort port;
+    FakeSettings settings;
+    FakeClock clock;
+    SerialCommClass link(port, port, settings, clock);
+    LinkConnectionCommands commands(link);
+    FakeTimer timer;
+    FakeMainWindow main_window;
+    FakePeers peers;
+    TConnectionStatusForm form({});
+    ConnectionManager manager(link, commands, settings, {timer, form, main_window, peers, clock});
+    link.SetEventSink(&manager);
+    manager.Dispatch(START_CONNECTING);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.findChildren<QRadioButton*>()[2]->isChecked());
+    const auto rows = Control<QPlainTextEdit>(form, "ConnectionStatusMemo")->toPlainText();
+    EXPECT_TRUE(rows.startsWith(
+        QString::fromStdString(FormatLogRow("Not Connected", "START_CONNECTING") + "\n")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
