@@ -73,12 +73,13 @@ public:
 class WidgetGeometry final : public GeometryTarget {
 public:
     explicit WidgetGeometry(QWidget& widget) : widget_(widget) {}
+    // Top and left are the outer corner of the window, frame included, so they round-trip.
     FormGeometry CurrentGeometry() const override {
-        const QRect r = widget_.geometry();
-        return {r.top(), r.left(), r.width(), r.height()};
+        return {widget_.y(), widget_.x(), widget_.width(), widget_.height()};
     }
     void SetGeometry(const FormGeometry& g) override {
-        widget_.setGeometry(g.Left, g.Top, g.Width, g.Height);
+        widget_.move(g.Left, g.Top);
+        widget_.resize(g.Width, g.Height);
     }
     int VirtualDesktopLeft() const override {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -229,8 +230,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.UseOldRadioPropsForm = p.form.UseOldRadioPropsForm();
     p.settings.CheckForUpdatesOnStartUp = p.form.CheckForUpdatesOnStartUp();
     p.settings.TreeWidth = p.form.TreeWidth();
-    const QRect r = p.form.geometry();
-    p.settings.MainForm = {r.top(), r.left(), r.width(), r.height()};
+    p.settings.MainForm = p.form_widget_geometry.CurrentGeometry();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
 }
 
