@@ -48,6 +48,9 @@ def parse_args(argv):
                    help='how long the gateway stays away after a reset (default 3)')
     p.add_argument('--autoboot-seconds', type=float, default=1.0,
                    help='length of one step of the boot loader countdown (default 1)')
+    p.add_argument('--heartbeat-seconds', type=float, default=1.0,
+                   help='how often the running 10 ms counter is logged (default 1; 0: never, and an idle '
+                        'console then stops confirming the CRC)')
     p.add_argument('--usb', action='store_true', help='offer a USB drive at /mnt/usb')
     p.add_argument('--voip-port', type=int, default=None,
                    help='UDP port for VoIP audio (off unless given; 0 picks a free one)')
@@ -79,7 +82,7 @@ def main(argv=None):
                     admin_password=args.admin_password, reset_seconds=args.reset_seconds,
                     boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
                     verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
-                    voip_echo=args.voip_echo)
+                    voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds)
     stop = threading.Event()
     for sig in (signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, lambda *_: stop.set())

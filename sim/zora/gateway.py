@@ -138,6 +138,11 @@ class Gateway:
     def tick(self):
         with self.lock:
             now = time.monotonic()
+            if self.heartbeat_seconds and now >= self.next_heartbeat:
+                # The running 10 ms counter changes all the time; logging it now and then is what
+                # lets an idle console keep confirming the CRC.
+                self.next_heartbeat = now + self.heartbeat_seconds
+                self.state.set('ten_ms_count', int(now * 100) & 0xFFFF)
             for key, (due, action) in list(self.timers.items()):
                 if due <= now and self.timers.get(key, (None,))[0] == due:
                     del self.timers[key]
@@ -351,6 +356,8 @@ class Gateway:
     # ------------------------------------------------------------ files
 
     autoboot_step = 1.0
+    heartbeat_seconds = 1.0
+    next_heartbeat = 0.0
     pending_firmware = None
     damaged_image = None  # the boot loader's complaint about the flashed image, if any
 

@@ -183,11 +183,14 @@ class SimTestCase(unittest.TestCase):
 
     serial_pty = False
     boot_loader = False
+    heartbeat_seconds = 0
 
     def setUp(self):
         self.state_dir = tempfile.mkdtemp(prefix='zora-sim-test-')
+        # No heartbeat: tests compare exact block sequences.
         self.sim = Simulator(self.state_dir, password=PASSWORD, serial_pty=self.serial_pty,
-                             boot_loader=self.boot_loader, reset_seconds=0.3, autoboot_step=0.1).start()
+                             boot_loader=self.boot_loader, reset_seconds=0.3, autoboot_step=0.1,
+                             heartbeat_seconds=self.heartbeat_seconds).start()
         self.gw = self.sim.gw
         self.clients = []
 

@@ -122,6 +122,19 @@ class ClientTest(SimTestCase):
         self.assertEqual(self.value('radio_name')[0], 'Fire')
 
 
+class HeartbeatTest(SimTestCase):
+    heartbeat_seconds = 0.05
+
+    def test_idle_connection_keeps_getting_confirmable_blocks(self):
+        c = self.client()
+        c.synchronize()
+        c.read_until('<ten_ms_count=')
+        c.read_until('{End Remote Logging}')
+        c.read_until('<ten_ms_count=')
+        c.read_until('{End Remote Logging}')
+        self.assertTrue(all(ok for _b, ok in c.checker.results))
+
+
 class SerialTest(SimTestCase):
     serial_pty = True
 
