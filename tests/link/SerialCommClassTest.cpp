@@ -2,8 +2,11 @@
 // paced and plain sending, open/close and the firmware version checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,128 @@ TEST_F(SerialCommClassTest, WorkedExampleCrcCoversTheLineBreakAfterClearAndTheVa
     OpenSerial();
     port.Receive(RemoteLoggingBlock("<port_active=0x0001>\n"));
     EXPECT_EQ(link.RemoteCrc(), Crc32OfBytes("\n<port_active=0x0001>\n", 22));
+}
+
+// The extraction written the plain way: the whole buffer searched again after every chunk that
+// holds a "}". The link must hand the mirror the same blocks and raise the same CRC results.
+class PlainBlockExtraction {
+public:
+    void Receive(std::string_view chunk) {
+        buffer_ += chunk;
+        if (chunk.find('}') == std::string_view::npos) {
+            return;
+        }
+        const std::string start = "{Start Remote Logging}";
+        const std::string end = "{End Remote Logging}";
+        for (;;) {
+            const std::size_t e = buffer_.find(end);
+            if (e == std::string::npos) {
+                return;
+            }
+            const std::size_t s = buffer_.find(start);
+            if (s != std::string::npos && s <= e) {
+                const std::string block = buffer_.substr(s + start.size(), e - s - start.size());
+                buffer_.erase(0, e + end.size());
+                Check(block);
+                blocks.push_back(block);
+            } else {
+                buffer_.erase(0, e + end.size());
+            }
+        }
+    }
+
+    std::vector<std::string> blocks;
+    std::vector<int> crc_events;
+
+private:
+    void Check(const std::string& t) {
+        if (t.empty()) {
+            return;
+        }
+        const std::size_t tail = t.find("RemoteCRC");
+        const std::size_t clear = t.find("Clear Remote CRC");
+        std::size_t from = 0;
+        if (clear != std::string::npos) {
+            crc_.reset();
+            from = clear + 16;
+        }
+        const std::size_t to = tail == std::string::npos ? t.size() : tail;
+        for (std::size_t i = from; i < to; ++i) {
+            if (t[i] != '\r') {
+                crc_.add_byte(static_cast<std::uint8_t>(t[i]));
+            }
+        }
+        if (tail == std::string::npos) {
+            crc_events.push_back(FORCE_RESYNC);
+            return;
+        }
+        std::string rest = t.substr(tail);
+        const std::size_t hex = rest.find("0x");
+        unsigned long value = 0;
+        bool ok = false;
+        if (hex != std::string::npos) {
+            rest = rest.substr(hex);
+            while (!rest.empty() && static_cast<unsigned char>(rest.back()) <= ' ') {
+                rest.pop_back();
+            }
+            char* stop = nullptr;
+            value = std::strtoul(rest.c_str() + 2, &stop, 16);
+            ok = rest.size() > 2 && rest.size() <= 10 && *stop == '\0' &&
+                 std::isxdigit(static_cast<unsigned char>(rest[2]));
+        }
+        crc_events.push_back(ok && value == crc_.value() ? CORRECT_CRC_RECEIVED : FORCE_RESYNC);
+    }
+
+    std::string buffer_;
+    crc_t crc_;
+};
+
+TEST_F(SerialCommClassTest, AgreesWithThePlainAlgorithmOnRandomStreams) {
+    OpenSerial();
+    const std::vector<std::string> pieces = {
+        "{Start Remote Logging}",
+        "{End Remote Logging}",
+        "Clear Remote CRC",
+        "RemoteCRC 0x00000000\n",
+        "RemoteCRC 0xZZ\n",
+        "<port_active=0x0001>\n",
+        "\r\n",
+        "}",
+        "{Start Remote",
+        " Logging}",
+        "{End Rem",
+        "ote Logging}",
+        "ZORA>",
+        "text ",
+        RemoteLoggingBlock("<cor_active=0x0002>\n"),
+        RemoteLoggingBlock("<cor_active=0x0003>\r\n"),
+    };
+    std::mt19937 random(345);
+    PlainBlockExtraction plain;
+    for (int round = 0; round < 300; ++round) {
+        std::string stream;
+        const int count = std::uniform_int_distribution<int>(1, 40)(random);
+        for (int i = 0; i < count; ++i) {
+            stream +=
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        }
+        for (std::size_t at = 0; at < stream.size();) {
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 64)(random);
+            const std::string chunk = stream.substr(at, length);
+            port.Receive(chunk);
+            plain.Receive(chunk);
+            at += length;
+        }
+    }
+    std::vector<int> crc_events;
+    for (int event : sink.events) {
+        if (event == CORRECT_CRC_RECEIVED || event == FORCE_RESYNC) {
+            crc_events.push_back(event);
+        }
+    }
+    EXPECT_EQ(mirror.blocks, plain.blocks);
+    EXPECT_EQ(crc_events, plain.crc_events);
+    EXPECT_GT(std::count(crc_events.begin(), crc_events.end(), CORRECT_CRC_RECEIVED), 10);
 }
 
 // ---- the receive buffer stays bounded ---------------------------------------------------------
