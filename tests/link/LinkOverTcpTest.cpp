@@ -53,48 +53,40 @@ private:
     void Send(const std::string& text) {
         socket_->write(text.data(), static_cast<qint64>(text.size()));
     }
+    // Tokens are taken from the front of what arrived; anything else ending in a line break is
+    // the password.
     void Read() {
         const QByteArray data = socket_->readAll();
         received_.append(data.constData(), static_cast<std::size_t>(data.size()));
         static const std::regex command(
-            "^(root\\r\\n|([^\\r\\n!]+)\\r\\n|client no-carriage-returns\\r\\n|!N214 1!|!N215 "
-            "!|N236 (\\d+)!|!N223 !|!N214 0!)");
+            "^(root\\r\\n|client no-carriage-returns\\r\\n|!N214 [01]!|!N215 !|N236 \\d+!|"
+            "!N223 !|[^\\r\\n!]+\\r\\n)");
         std::smatch match;
         while (std::regex_search(received_, match, command)) {
             const std::string token = match[1];
-            const bool sequence_request = match[3].matched;
-            const std::string text_line = match[2];
-            received_.erase(0, static_cast<std::size_t>(match.length(0)));
+            received_.erase(0, token.size());
             if (token == "root\r\n") {
                 Send("Password: ");
             } else if (token == "client no-carriage-returns\r\n") {
                 Send("client started\nZORA>");
             } else if (token == "!N214 1!") {
                 Send("Remote logging on for (telnet 1).\nZORA>");
-            } else if (sequence_request) {
-                Send(RemoteLoggingBlock(kReport) + "\nZORA>");
+            } else if (token.rfind("N236 ", 0) == 0) {
+                Send(RemoteLoggingBlock(kReport, true, &crc_) + "\nZORA>");
             } else if (token == "!N223 !") {
                 ++pings;
                 Send(RemoteLoggingBlock("<ten_ms_count=0x1>\n", false, &crc_) + "\nZORA>");
-            } else if (!text_line.empty()) {
-                password_seen = text_line;
+            } else if (token.back() == '\n') {
+                password_seen = token.substr(0, token.size() - 2);
                 Send("\r\nroot:/> ");
             }
-        }
-        if (received_.rfind("N236 ", 0) == 0 && received_.size() > 12) {
-            received_.clear();
         }
     }
 
     QTcpServer server_;
     std::unique_ptr<QTcpSocket> socket_;
     std::string received_;
-    crc_t crc_;
-    friend class LinkOverTcpTest;
-
-public:
-    // The gateway's running CRC after the full report.
-    void StartCrcFromReport() { RemoteLoggingBlock(kReport, true, &crc_); }
+    crc_t crc_;  // the gateway's running remote-logging CRC
 };
 
 bool WaitUntil(const std::function<bool()>& done) {
@@ -112,7 +104,6 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
     ScriptedGateway gateway;
-    gateway.StartCrcFromReport();
     FakeSettings settings;
     settings.port.kind = LinkPortKind::dlWinsock;
     settings.port.address = "127.0.0.1";
