@@ -63,7 +63,9 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 TEST(SerialPortAdaptorTest, CarriesBytesBothWays) {
     PseudoTerminal gateway;
-    ASSERT_FALSE(gateway.Device().empty());
+    if (gateway.Device().empty()) {
+        GTEST_SKIP() << "no pseudo-terminals here";
+    }
     FakeSettings settings;
     settings.port.kind = LinkPortKind::dlWin32;
     settings.port.serial_port = gateway.Device();
