@@ -52,6 +52,8 @@ def parse_args(argv):
                    help='how often the running 10 ms counter is logged (default 1; 0: never, and an idle '
                         'console then stops confirming the CRC)')
     p.add_argument('--usb', action='store_true', help='offer a USB drive at /mnt/usb')
+    p.add_argument('--demo-activity', action='store_true',
+                   help='for demonstrations: ports take turns receiving (and their patches transmitting)')
     p.add_argument('--voip-port', type=int, default=None,
                    help='UDP port for VoIP audio (off unless given; 0 picks a free one)')
     p.add_argument('--voip-console-port', type=int, default=23000,
@@ -82,7 +84,8 @@ def main(argv=None):
                     admin_password=args.admin_password, reset_seconds=args.reset_seconds,
                     boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
                     verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
-                    voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds)
+                    voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds,
+                    demo_activity=args.demo_activity)
     stop = threading.Event()
     for sig in (signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, lambda *_: stop.set())

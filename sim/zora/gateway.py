@@ -4,6 +4,7 @@ time-outs, pages, resets) and the settings file."""
 import copy
 import logging
 import os
+import random
 import re
 import threading
 import time
@@ -147,8 +148,23 @@ class Gateway:
                 if due <= now and self.timers.get(key, (None,))[0] == due:
                     del self.timers[key]
                     action()
+            if self.demo_activity and now >= self.next_demo_change:
+                self._demo_step(now)
             self.recompute_activity()
             self.flush_sessions()
+
+    def _demo_step(self, now):
+        """Radio traffic for demonstrations: one installed port at a time receives for a while."""
+        rng = self.demo_random
+        active = self.rx_sources['control']
+        if active:
+            self.rx_sources['control'] = 0
+            self.next_demo_change = now + rng.uniform(2.0, 6.0)
+            return
+        installed = [p for p in range(12) if self.state.get('installed_ports') & (1 << p)]
+        if installed:
+            self.rx_sources['control'] = 1 << rng.choice(installed)
+        self.next_demo_change = now + rng.uniform(1.5, 5.0)
 
     def flush_sessions(self):
         for session in list(self.sessions):
@@ -357,6 +373,9 @@ class Gateway:
 
     autoboot_step = 1.0
     heartbeat_seconds = 1.0
+    demo_activity = False
+    next_demo_change = 0.0
+    demo_random = random.Random(7)
     next_heartbeat = 0.0
     pending_firmware = None
     damaged_image = None  # the boot loader's complaint about the flashed image, if any

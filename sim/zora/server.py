@@ -56,7 +56,8 @@ class Simulator:
     def __init__(self, state_dir, host='127.0.0.1', telnet_port=0, ftp_port=0, control_port=0,
                  serial_pty=False, password='*7086', firmware='V3.18', user_password='user',
                  admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0,
-                 verbose=False, voip_port=None, voip_console_port=23000, voip_echo=False, heartbeat_seconds=1.0):
+                 verbose=False, voip_port=None, voip_console_port=23000, voip_echo=False, heartbeat_seconds=1.0,
+                 demo_activity=False):
         prepare_state_dir(state_dir, usb)
         ftp_log = logging.getLogger('pyftpdlib')
         if not ftp_log.handlers:
@@ -68,6 +69,7 @@ class Simulator:
                           admin_password=admin_password, reset_seconds=reset_seconds, boot_loader=boot_loader)
         self.gw.autoboot_step = autoboot_step
         self.gw.heartbeat_seconds = heartbeat_seconds
+        self.gw.demo_activity = demo_activity
         self.host = host
         self.stop_event = threading.Event()
         self.threads = []

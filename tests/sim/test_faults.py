@@ -61,6 +61,17 @@ class ControlTest(SimTestCase):
             with self.subTest(request=bad):
                 self.assertFalse(self.ask(**bad)['ok'])
 
+    def test_demo_activity_takes_turns(self):
+        self.gw.demo_activity = True
+        seen = set()
+        with self.gw.lock:
+            for step in range(12):
+                self.gw._demo_step(float(step))
+                seen.add(self.gw.rx_sources['control'])
+        self.assertIn(0, seen)
+        self.assertTrue(all(mask & ~0x03FF == 0 and bin(mask).count('1') <= 1 for mask in seen))
+        self.assertGreater(len(seen), 2)
+
     def test_command_log(self):
         self.c.command('N204 03 "Medics"')
         texts = [e['text'] for e in self.ok(cmd='log', clear=True)['commands']]
