@@ -1,4 +1,4 @@
-// The persistence buffer (Part 2.3): a large text buffer into which formatted output is appended
+// The persistence buffer: a large text buffer into which formatted output is appended
 // through persist_printf, and the process-wide pointer to the buffer that output goes to.
 #pragma once
 

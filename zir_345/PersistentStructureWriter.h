@@ -1,5 +1,5 @@
-// Writes one structure value of the persistent text format (Part 2.3) field by field into the
-// selected persistence buffer (persist_printf). Part 2.1 reads what it writes.
+// Writes one structure value of the persistent text format field by field into the
+// selected persistence buffer (persist_printf); the reader in persist reads what it writes.
 #pragma once
 
 #include <cstddef>

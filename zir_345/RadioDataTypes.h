@@ -1,4 +1,4 @@
-// Radio value types shared with the gateway (Part 3.1): power, bandwidth, sub-audible signalling
+// Radio value types shared with the gateway: power, bandwidth, sub-audible signalling
 // and direction, VOX response, the DCS code and the fixed-point reader. Each enumeration has a
 // persist string (wire) and, where it has one, a pretty string (display).
 #pragma once

@@ -1,4 +1,4 @@
-// CRC-32 of the remote-logging blocks (Part 2.3): polynomial 0x04C11DB7, non-reflected, initial
+// CRC-32 of the remote-logging blocks: polynomial 0x04C11DB7, non-reflected, initial
 // value 0, no final inversion. The byte-at-a-time operation of the gateway and a bulk path
 // (slicing-by-16 tables) that gives the same result.
 #pragma once

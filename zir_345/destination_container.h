@@ -1,5 +1,5 @@
-// The container of the 999 destinations (Part 3.2) and the reader of the mirrored
-// "destination_container" block (Part 2.1 Algorithm 5).
+// The container of the 999 destinations and the reader of the mirrored
+// "destination_container" block.
 #pragma once
 
 #include <array>

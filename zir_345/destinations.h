@@ -1,4 +1,4 @@
-// Destinations shared with the gateway (Part 3.2): the empty destination, radio channels and
+// Destinations shared with the gateway: the empty destination, radio channels and
 // directly tuned frequencies, with description, ports-enabled mask and page, their persistent
 // text (command "N229") and the ports-enabled text ("1-3,5").
 #pragma once
@@ -139,7 +139,7 @@ public:
     std::uint32_t get_ctcss_frequency() const { return ctcss_frequency_; }
     void set_ctcss_frequency(std::uint32_t tenths) { ctcss_frequency_ = tenths; }
     const char* get_dcs_code() const { return dcs_code_.get(); }
-    // Part 3.1 rule; false and unchanged when refused.
+    // Three octal digits; false and unchanged when refused.
     bool set_dcs_code(std::string_view text) { return dcs_code_.set(text); }
 
     std::string display() const override;
@@ -157,7 +157,7 @@ protected:
     dcs_code_t dcs_code_;
 };
 
-// The kind used inside a radio resource for the radio's present frequency (Part 3.3).
+// The kind used inside a radio resource for the radio's present frequency.
 class destination_radio_freq_t_with_update : public destination_radio_freq_t {};
 
 // Reads a structure value ("{...}") field by field into the destination; false when the text is

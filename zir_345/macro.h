@@ -1,4 +1,4 @@
-// Macro storage shared with the gateway (Part 3.4): 100 bytes holding a line count and packed
+// Macro storage shared with the gateway: 100 bytes holding a line count and packed
 // lines (command number little-endian 16-bit, data length, data bytes), and the macro table.
 #pragma once
 
@@ -46,7 +46,7 @@ struct persistent_macro_cmd_t {
 int MacroIndexFromNumber(int macro_number);
 bool MacroNumberIsEditable(int macro_number);
 
-// Persistent text of a macro (Part 2.1): a structure of "i[k]" fields holding
+// Persistent text of a macro: a structure of "i[k]" fields holding
 // persistent_macro_cmd_t structures. The macro is emptied first, then each line is appended with
 // the builder; a line that does not fit is dropped. False (macro unchanged) when the text is not a
 // structure.

@@ -1,4 +1,4 @@
-// Line walker and line builder of a macro storage (Part 3.4), and the rendering of a line as text.
+// Line walker and line builder of a macro storage, and the rendering of a line as text.
 #pragma once
 
 #include <cstddef>

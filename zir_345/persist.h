@@ -1,4 +1,4 @@
-// Persistent text format of the gateway (Part 2.1): the line reader, the value conversions
+// Persistent text format of the gateway: the line reader, the value conversions
 // (ConvertStringToData), the structure parser and the reader steps for scalars and sections.
 // The mirror identifies a variable by its name and calls the step that belongs to its kind; the
 // steps hold no names themselves. Nothing here allocates per line.
@@ -118,7 +118,7 @@ bool ConvertStringToData(std::string_view text, char* target);                //
 // String of capacity n (n counts the NUL): "\"" at most n-1 characters "\"", 0x8A -> "\n".
 bool ConvertStringToData(std::string_view text, char* target, std::size_t capacity);
 
-// Enumerations read by name (Part 2.1).
+// Enumerations read by name.
 enum class patch_link_hangup_handshake_sending_mode_type : int {
     disabled = 0,
     enabled = 1,
@@ -287,7 +287,7 @@ std::size_t ReadSectionRowsWith(persistent_line_reader_t& reader, std::size_t el
     return taken;
 }
 
-// Typed forms with the name test (the interface of Part 2.1).
+// Typed forms that also test the name, for callers without a name table.
 template <class T>
 bool ParseVariable(persistent_line_reader_t& reader, std::string_view name, T* target) {
     if (!reader.has_line() || !LineIsScalarOf(reader.line(), name)) {

@@ -1,4 +1,4 @@
-// The structure types of the persistent text format (Part 2.1) with their member layouts, field
+// The structure types of the persistent text format with their member layouts, field
 // readers (ParsePersistentField) and value conversions (ConvertStringToData).
 // Bit-width members are cut to their width: the number read is stored in its low bits.
 #pragma once

@@ -1,5 +1,5 @@
-// The resource manager (Part 3.3): one resource and one selected destination per port, and the
-// reader of the mirrored "resource_manager" block (Part 2.1 Algorithm 5).
+// The resource manager: one resource and one selected destination per port, and the
+// reader of the mirrored "resource_manager" block.
 #pragma once
 
 #include <array>

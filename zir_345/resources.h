@@ -1,4 +1,4 @@
-// Resources shared with the gateway (Part 3.3): what the gateway can control on the radio behind
+// Resources shared with the gateway: what the gateway can control on the radio behind
 // a port: nothing, a Tait radio, or an EIA tone controlled radio.
 #pragma once
 
