@@ -73,7 +73,7 @@ StreamMatcher::StreamMatcher(const std::vector<std::string_view>& texts) {
     for (std::size_t s = 0; s < count; ++s) {
         for (std::size_t c = 0; c < 256; ++c) {
             const auto next = static_cast<std::uint32_t>(go[s][c]);
-            table_[s * 256 + c] = next | (outputs[next].empty() ? 0u : kHasOutput);
+            table_[s * 256 + c] = next * 256u | (outputs[next].empty() ? 0u : kHasOutput);
         }
     }
 }

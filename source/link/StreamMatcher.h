@@ -21,11 +21,11 @@ public:
         std::uint32_t state = state_;
         const std::uint32_t* table = table_.data();
         for (std::size_t i = 0; i < length; ++i) {
-            state = table[(state & kStateMask) * 256u + static_cast<unsigned char>(data[i])];
+            state = table[(state & kRowMask) + static_cast<unsigned char>(data[i])];
             if (state & kHasOutput) {
                 const std::uint64_t end = consumed_ + i + 1;
-                for (std::uint32_t k = output_begin_[state & kStateMask];
-                     k < output_begin_[(state & kStateMask) + 1]; ++k) {
+                const std::uint32_t s = (state & kRowMask) / 256u;
+                for (std::uint32_t k = output_begin_[s]; k < output_begin_[s + 1]; ++k) {
                     on_match(outputs_[k], end);
                 }
             }
@@ -39,11 +39,12 @@ public:
 
 private:
     static constexpr std::uint32_t kHasOutput = 0x80000000u;
-    static constexpr std::uint32_t kStateMask = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kRowMask = 0x7FFFFFFFu;
 
-    std::vector<std::uint32_t> table_;         // state * 256 + byte -> next state | kHasOutput
+    // state * 256 + byte -> next state * 256 | kHasOutput (the row offset, so a step is one add)
+    std::vector<std::uint32_t> table_;
     std::vector<std::uint32_t> output_begin_;  // per state, range into outputs_
     std::vector<int> outputs_;                 // text indexes, longest first per state
-    std::uint32_t state_ = 0;
+    std::uint32_t state_ = 0;                  // row offset of the current state
     std::uint64_t consumed_ = 0;
 };
