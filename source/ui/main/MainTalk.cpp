@@ -1,0 +1,139 @@
+// The destinations side panel hooks and push-to-talk / page of the main window.
+#include "source/ui/main/Main.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSessionManager>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "source/link/CommandSink.h"
+#include "source/ui/common/AuthorizationActions.h"
+#include "source/ui/common/PasswordRequiredForm.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/MainViewSource.h"
+#include "source/ui/main/MainWindowCommands.h"
+#include "source/ui/main/PatchButton.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+
+using port_groups::NodeKind;
+
+namespace {
+
+QColor ColourOf(TalkColour colour) {
+    switch (colour) {
+        case TalkColour::Yellow:
+            return Qt::yellow;
+        case TalkColour::Red:
+            return Qt::red;
+        case TalkColour::Shadow:
+            return QColor(160, 160, 160);
+        default:
+            return {};
+    }
+}
+
+void Paint(QPushButton* button, TalkColour colour) {
+    const QColor c = ColourOf(colour);
+    button->setStyleSheet(
+        c.isValid() ? QStringLiteral("QPushButton { background-color: %1; }").arg(c.name())
+                    : QString());
+}
+
+}  // namespace
+
+// ---- side panel and push-to-talk ------------------------------------------------------------
+
+void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
+    const auto& list = side_panel_->Logic().List(SelectedPort() - 1);
+    if (row < 0 || row >= static_cast<int>(list.size())) {
+        QMessageBox::warning(this, windowTitle(), "Tried to call at() on a vector and failed.");
+        return;
+    }
+    const int destination = list[row];
+    if (button == Qt::RightButton) {
+        host_.ShowDestinationInGrid(destination + 1);
+        OpenDestinationEditor();
+        return;
+    }
+    if (!TPasswordRequiredForm::Authorize(access_action::kChangeChannel)) {
+        return;
+    }
+    commands_.SelectDestination(SelectedPort(), destination + 1);
+    RebuildTree();
+}
+
+void TForm1::OpenDestinationEditor() {
+    if (TPasswordRequiredForm::Authorize(access_action::kEditDestinationSettings)) {
+        host_.ShowDestinationEditor();
+    }
+}
+
+void TForm1::UpdateSendPageVisibility(bool visible) {
+    send_page_button_->setVisible(visible);
+}
+
+void TForm1::PTTRepeatTimer() {
+    push_to_talk_->OnRepeatTick();
+}
+
+void TForm1::ScrollBoxTimerTick() {
+    scroll_box_timer_->stop();
+    side_panel_->FollowScroll();
+    scroll_box_timer_->start();
+}
+
+std::uint16_t TForm1::PortActive() const {
+    return source_.PortActive();
+}
+std::uint16_t TForm1::TonesActive() const {
+    return source_.TonesActive();
+}
+int TForm1::ConsolePttTimeoutSeconds() const {
+    return host_.ConsolePttTimeoutSeconds();
+}
+void TForm1::StartRepeatTimer() {
+    ptt_repeat_->start();
+}
+void TForm1::StopRepeatTimer() {
+    ptt_repeat_->stop();
+}
+void TForm1::SetTransmitting(bool on) {
+    host_.SetTransmitting(on);
+}
+void TForm1::SetPushToTalkColour(TalkColour colour) {
+    Paint(ptt_button_, colour);
+}
+void TForm1::SetPageColour(TalkColour colour) {
+    Paint(send_page_button_, colour);
+}
+
+void TForm1::SendPage() {
+    const int q = side_panel_->Logic().SelectedRadio() - 1;
+    if (q < 0 || !side_panel_->Logic().Controllable(q)) {
+        return;
+    }
+    const int r = source_.CurrentDestination(q);
+    commands_.EditPageMacro(r, 9, std::to_string(q + 1) + "," + std::to_string(console_port_));
+    commands_.EditPageMacro(r, 8, std::to_string(q + 1));
+}
