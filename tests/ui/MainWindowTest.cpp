@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -175,6 +176,16 @@ private slots:
         QVERIFY(!Child<QMenu>("OnPort1")->menuAction()->isEnabled());
         QVERIFY(Child<QMenu>("ZORASettings1")->menuAction()->isEnabled());
         QVERIFY(!FindAction(form.get(), "RadioPorts1")->isVisible());
+    }
+
+    void splitterRefusesANarrowTreeAndKeepsItsWidth() {
+        auto* splitter = Child<QSplitter>("Splitter1");
+        form->SetTreeWidth(300);
+        QCOMPARE(splitter->sizes().value(0), 300);
+        splitter->setSizes({3, 900});
+        QVERIFY(splitter->sizes().value(0) >= 10);
+        form->SetTreeWidth(240);
+        QCOMPARE(form->TreeWidth(), 240);
     }
 
     void statusBarPanels() {
