@@ -432,8 +432,21 @@ private slots:
 
         QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
         QCOMPARE(Sent(), (std::vector<std::string>{"N224  02 1 010"}));
+
+        // A left click on another port in the tree: the panel shows that port's destinations,
+        // so a row click changes the channel of the port whose rows are shown.
+        source.kinds[3] = PortResourceKind::TaitRadio;
+        source.destinations[20] = {"Port 4 only", FakeMainViewSource::Ports({4}), false};
+        auto* tree = Child<ResourceTreeWidget>("ResourceTree");
+        emit tree->nodeReleased(FindNode(port_groups::NodeKind::Port, 3), Qt::LeftButton);
+        Sent();
+        QCOMPARE(panel.HeaderText(), QString("Available Destinations (Port 4)"));
+        QCOMPARE(panel.RowLabel(0)->text(), QString("Port 4 only"));
+        QVERIFY(panel.RowBox(1)->isHidden());
+        QTest::mouseClick(panel.RowLabel(0), Qt::LeftButton);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N224  04 1 021"}));
         QTest::mouseClick(panel.RowBox(0), Qt::RightButton);
-        QCOMPARE(host.steps, (std::vector<std::string>{"grid 3", "editor"}));
+        QCOMPARE(host.steps, (std::vector<std::string>{"grid 21", "editor"}));
         TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
         QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
         QVERIFY(Sent().empty());

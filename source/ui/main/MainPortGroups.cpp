@@ -219,7 +219,10 @@ void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button) 
         } else {
             if (button == Qt::LeftButton) {
                 if (kind == NodeKind::Port) {
+                    // The side panel follows at once, so its rows and a click on them always
+                    // belong to the same port.
                     SetSelectedPort(index + 1);
+                    RebuildSelectedPortDestinations();
                 } else {
                     host_.SetGroupPropertiesGroup(kind == NodeKind::Group ? index + 1 : 0);
                 }
