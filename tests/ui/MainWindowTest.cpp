@@ -447,8 +447,20 @@ private slots:
         QCOMPARE(Sent(), (std::vector<std::string>{"N224  04 1 021"}));
         QTest::mouseClick(panel.RowBox(0), Qt::RightButton);
         QCOMPARE(host.steps, (std::vector<std::string>{"grid 21", "editor"}));
+        // A row beyond the list: the message, and nothing sent.
+        QString message;
+        QTimer::singleShot(0, [&message] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        emit panel.rowClicked(5, Qt::LeftButton);
+        QCOMPARE(message, QString("Tried to call at() on a vector and failed."));
+        QVERIFY(Sent().empty());
+
         TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
-        QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
+        QTest::mouseClick(panel.RowLabel(0), Qt::LeftButton);
         QVERIFY(Sent().empty());
     }
 
