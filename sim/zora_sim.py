@@ -72,20 +72,28 @@ def device_password(args):
     return os.environ.get('ZORA_SIM_PASSWORD', DEFAULT_PASSWORD)
 
 
+def make_simulator(args, state_dir):
+    return Simulator(state_dir, host=args.host, telnet_port=args.telnet_port, ftp_port=args.ftp_port,
+                     control_port=args.control_port, serial_pty=args.serial_pty, password=device_password(args),
+                     firmware=args.firmware, user_password=args.user_password,
+                     admin_password=args.admin_password, reset_seconds=args.reset_seconds,
+                     boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
+                     verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
+                     voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds,
+                     demo_activity=args.demo_activity)
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     logging.basicConfig(level=logging.INFO if args.verbose else logging.WARNING,
                         format='%(asctime)s %(name)s %(message)s')
     logging.getLogger('pyftpdlib').setLevel(logging.INFO if args.verbose else logging.WARNING)
     state_dir = args.state_dir or tempfile.mkdtemp(prefix='zora-sim-')
-    sim = Simulator(state_dir, host=args.host, telnet_port=args.telnet_port, ftp_port=args.ftp_port,
-                    control_port=args.control_port, serial_pty=args.serial_pty, password=device_password(args),
-                    firmware=args.firmware, user_password=args.user_password,
-                    admin_password=args.admin_password, reset_seconds=args.reset_seconds,
-                    boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
-                    verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
-                    voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds,
-                    demo_activity=args.demo_activity)
+    try:
+        sim = make_simulator(args, state_dir)
+    except OSError as e:
+        print('zora_sim: cannot start: %s' % e, file=sys.stderr)
+        return 2
     stop = threading.Event()
     for sig in (signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, lambda *_: stop.set())
