@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <utility>
 
 #include "source/ui/main/ImageLists.h"
 
@@ -66,6 +67,7 @@ void PatchButton::SetBackground(const QColor& colour) {
 }
 
 void PatchButton::mousePressEvent(QMouseEvent* event) {
+    dragged_ = false;
     if (event->button() == Qt::LeftButton) {
         press_position_ = event->position().toPoint();
         left_down_ = true;
@@ -82,6 +84,7 @@ void PatchButton::mouseMoveEvent(QMouseEvent* event) {
     if (draggable && left_down_ && (event->buttons() & Qt::LeftButton) &&
         (std::abs(d.x()) > 6 || std::abs(d.y()) > 6)) {
         left_down_ = false;
+        dragged_ = true;
         setDown(false);
         auto* data = new QMimeData;
         data->setData(MimeType(), Encode(role_ == Role::Port ? port_groups::NodeKind::Port
@@ -99,6 +102,10 @@ void PatchButton::mouseMoveEvent(QMouseEvent* event) {
 void PatchButton::mouseReleaseEvent(QMouseEvent* event) {
     left_down_ = false;
     QToolButton::mouseReleaseEvent(event);
+    // A release that ends a drag is not a click.
+    if (std::exchange(dragged_, false)) {
+        return;
+    }
     emit released(event->button());
 }
 

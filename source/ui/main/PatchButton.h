@@ -49,4 +49,5 @@ private:
     QColor background_;
     QPoint press_position_;
     bool left_down_ = false;
+    bool dragged_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <utility>
 
 #include "source/ui/main/ImageLists.h"
 
@@ -78,6 +79,7 @@ QTreeWidgetItem* ResourceTreeWidget::NodeAtLastPosition() const {
 }
 
 void ResourceTreeWidget::mousePressEvent(QMouseEvent* event) {
+    dragged_ = false;
     last_position_ = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         press_position_ = last_position_;
@@ -97,6 +99,7 @@ void ResourceTreeWidget::mouseMoveEvent(QMouseEvent* event) {
         if (itemAt(press_position_) == nullptr) {
             return;
         }
+        dragged_ = true;
         // The drag's source is the node where the button went down.
         last_position_ = press_position_;
         auto* data = new QMimeData;
@@ -114,6 +117,10 @@ void ResourceTreeWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void ResourceTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
     left_down_ = false;
+    // A release that ends a drag is not a click.
+    if (std::exchange(dragged_, false)) {
+        return;
+    }
     last_position_ = event->position().toPoint();
     emit nodeReleased(NodeAtLastPosition(), event->button());
 }

@@ -40,4 +40,5 @@ private:
     QPoint last_position_;
     QPoint press_position_;
     bool left_down_ = false;
+    bool dragged_ = false;
 };
