@@ -1,0 +1,73 @@
+// Wiring of the console core for the end-to-end tests.
+#include "tests/integration/ConsoleCore.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <sstream>
+
+namespace integration {
+
+TelnetSettings::TelnetSettings(quint16 port, std::string password)
+    : password_(std::move(password)) {
+    port_.kind = LinkPortKind::dlWinsock;
+    port_.address = "127.0.0.1";
+    port_.tcp_port = port;
+}
+
+ConsoleCore::ConsoleCore(quint16 telnet_port, const std::string& device_password)
+    : settings(telnet_port, device_password),
+      link(serial_port, tcp_port, settings, clock),
+      mirror(std::make_unique<DeviceMirror>()),
+      mirror_settings(*mirror),
+      encoder(link, mirror_settings, persistence_buffer),
+      mirror_hooks(*mirror),
+      manager(link, encoder, settings,
+              ConnectionManager::Hooks{timer, status, main_window, peers, clock}) {
+    link.SetEventSink(&manager);
+    link.SetMirrorHooks(&mirror_hooks);
+    link.SetView(&view);
+    link.SetConnectionCommands(&encoder);
+    mirror->SetCommandSink(&link);
+    mirror->AddObserver(&refreshes);
+    timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
+}
+
+ConsoleCore::~ConsoleCore() {
+    timer.Stop();
+    timer.SetOnExpired({});
+    link.CloseLink();
+}
+
+std::string ConsoleCore::Describe() const {
+    std::ostringstream text;
+    text << "state " << manager.State() << " (" << ConnectionManager::StateName(manager.State())
+         << "), states shown:";
+    for (int state : status.states) {
+        text << ' ' << state;
+    }
+    text << "\nlast status rows:\n";
+    const std::size_t first = status.rows.size() > 15 ? status.rows.size() - 15 : 0;
+    for (std::size_t i = first; i < status.rows.size(); ++i) {
+        text << "  " << status.rows[i] << '\n';
+    }
+    for (const std::string& message : main_window.messages) {
+        text << "message box: " << message << '\n';
+    }
+    return text.str();
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms) {
+    QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+}  // namespace integration

@@ -1,0 +1,160 @@
+// The console's core without windows, wired the way the executable wires it: TCP link port,
+// device link, connection manager with its real Qt timer, device mirror, command encoder. The
+// windows the connection manager and the link talk to are recording stand-ins.
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/encoder/CommandEncoder.h"
+#include "source/encoder/DeviceMirrorSettings.h"
+#include "source/link/ConnectionManager.h"
+#include "source/link/MirrorLinkAdaptor.h"
+#include "source/link/SerialCommClass.h"
+#include "source/link/qt/QtConnectionManagerTimer.h"
+#include "source/link/qt/QtTcpLinkPort.h"
+#include "source/link/qt/QtWaitClock.h"
+#include "source/mirror/DeviceMirror.h"
+#include "source/mirror/MirrorObserver.h"
+#include "zir_345/PersistenceBuffer.h"
+
+namespace integration {
+
+// The telnet connection settings of the test.
+class TelnetSettings final : public ConnectionSettingsSource {
+public:
+    TelnetSettings(quint16 port, std::string password);
+    LinkPortSettings PortSettings() const override { return port_; }
+    std::string ComPortText() const override { return "COM1"; }
+    std::string DevicePassword() const override { return password_; }
+
+private:
+    LinkPortSettings port_;
+    std::string password_;
+};
+
+// A serial port that is never chosen.
+class UnusedSerialPort final : public LinkPort {
+public:
+    void SetListener(LinkPortListener*) override {}
+    bool Open(const LinkPortSettings&) override { return false; }
+    bool Close() override { return true; }
+    bool IsOpen() const override { return false; }
+    bool Write(std::string_view) override { return false; }
+};
+
+// The connection status window: the states it was shown and the rows of its log.
+class RecordingStatusView final : public ConnectionStatusView {
+public:
+    void ShowWindow() override { visible = true; }
+    void HideWindow() override { visible = false; }
+    bool IsWindowVisible() const override { return visible; }
+    void ShowState(int state) override {
+        if (states.empty() || states.back() != state) {
+            states.push_back(state);
+        }
+    }
+    void SetConnectionInfo(const std::string&, const std::string&) override {}
+    void AppendLogRow(const std::string& row) override { rows.push_back(row); }
+    bool StopScrollingChecked() const override { return false; }
+    bool StayOpenAfterConnectingChecked() const override { return false; }
+
+    bool visible = false;
+    std::vector<int> states;  // consecutive repeats folded
+    std::vector<std::string> rows;
+};
+
+// The main window as the connection manager sees it; message boxes are recorded, not shown.
+class RecordingMainWindow final : public ConnectionMainWindow {
+public:
+    void ShowConnectedView(bool connected) override { connected_view = connected; }
+    void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool AskYesNo(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+        return false;
+    }
+    void LogVerbose(const std::string& line) override { verbose_log.push_back(line); }
+
+    bool connected_view = false;
+    std::map<int, std::string> panels;
+    std::vector<std::string> messages;
+    std::vector<std::string> verbose_log;
+};
+
+class AbsentPeers final : public ConnectionPeers {
+public:
+    void SetVoipConnected(bool) override {}
+    bool DvrHasOpenFtpConnection() const override { return false; }
+    void DvrDisconnectAndClearLists() override {}
+    bool SynchronizerClosedOnce() const override { return true; }
+    void ShowSynchronizer() override {}
+    void CloseSynchronizer() override {}
+    void HideFirmwareProgress() override {}
+};
+
+// The status bar panels the link writes ("Connected", "Updating...").
+class RecordingLinkView final : public LinkView {
+public:
+    void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
+    bool TerminalVisible() const override { return false; }
+    void TerminalAddText(std::string_view) override {}
+
+    std::map<int, std::string> panels;
+};
+
+// Counts the refreshes the mirror asks of the windows.
+class RefreshCounter final : public MirrorObserver {
+public:
+    void ClearUpdatingStatus() override { ++updating_cleared; }
+    void RefreshMainView() override { ++main_view_refreshes; }
+
+    int updating_cleared = 0;
+    int main_view_refreshes = 0;
+};
+
+class ConsoleCore {
+public:
+    ConsoleCore(quint16 telnet_port, const std::string& device_password);
+    ~ConsoleCore();
+    ConsoleCore(const ConsoleCore&) = delete;
+    ConsoleCore& operator=(const ConsoleCore&) = delete;
+
+    // What the first showing of the main window does.
+    void StartConnecting() { manager.Dispatch(START_CONNECTING); }
+    int CommandSource() const { return manager.CommandSource(); }
+    bool IsConnected() const { return manager.State() == 7; }
+    // The gateway has reported this console's last sequence number back.
+    bool CaughtUp() const {
+        return mirror->CommandsCaughtUp(CommandSource(), link.SequenceCounter());
+    }
+    // The recent status rows and states, for failure messages.
+    std::string Describe() const;
+
+    TelnetSettings settings;
+    UnusedSerialPort serial_port;
+    QtTcpLinkPort tcp_port;
+    QtWaitClock clock;
+    SerialCommClass link;
+    std::unique_ptr<DeviceMirror> mirror;  // large: kept on the heap
+    DeviceMirrorSettings mirror_settings;
+    PersistenceBuffer persistence_buffer;
+    CommandEncoder encoder;
+    MirrorLinkAdaptor mirror_hooks;
+    QtConnectionManagerTimer timer;
+    RecordingStatusView status;
+    RecordingMainWindow main_window;
+    AbsentPeers peers;
+    RecordingLinkView view;
+    RefreshCounter refreshes;
+    ConnectionManager manager;
+};
+
+// Runs the event loop until done() holds or the timeout passes; false on timeout.
+bool RunEventsUntil(const std::function<bool()>& done, int timeout_ms = 20000);
+
+}  // namespace integration

@@ -1,0 +1,62 @@
+// Start, connection and waits shared by the end-to-end scenarios.
+#include "tests/integration/SimulatorFixture.h"
+
+namespace integration {
+
+void SimulatorFixture::SetUp() {
+    ASSERT_TRUE(gateway.Start()) << gateway.Error();
+    console = std::make_unique<ConsoleCore>(gateway.TelnetPort(), gateway.DevicePassword());
+}
+
+void SimulatorFixture::TearDown() {
+    console.reset();
+    gateway.Stop();
+}
+
+void SimulatorFixture::ConnectAndSynchronise(const KeepAliveSettings& keep_alive) {
+    console->manager.SetKeepAlive(keep_alive);
+    console->StartConnecting();
+    ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected"));
+    ASSERT_TRUE(EventuallyCaughtUp());
+}
+
+::testing::AssertionResult SimulatorFixture::Eventually(const std::function<bool()>& done,
+                                                        const std::string& what, int timeout_ms) {
+    if (RunEventsUntil(done, timeout_ms)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "timed out after " << timeout_ms << " ms waiting for " << what << "\n"
+           << console->Describe() << "simulator stderr:\n"
+           << gateway.Diagnostics();
+}
+
+::testing::AssertionResult SimulatorFixture::EventuallyCaughtUp() {
+    return Eventually([this] { return console->CaughtUp(); },
+                      "the gateway to report sequence number " +
+                          std::to_string(console->link.SequenceCounter()) + " back");
+}
+
+::testing::AssertionResult SimulatorFixture::SendAndWaitForUpdate(
+    const std::function<void()>& send) {
+    const std::uint16_t before = console->link.SequenceCounter();
+    send();
+    if (console->link.SequenceCounter() == before) {
+        return ::testing::AssertionFailure() << "nothing was sent";
+    }
+    return EventuallyCaughtUp();
+}
+
+std::vector<std::string> SimulatorFixture::TakeConsoleCommands() {
+    const std::string label = "telnet " + std::to_string(console->CommandSource() - 12);
+    std::vector<std::string> texts;
+    for (const QJsonValue& entry : gateway.TakeCommandLog()) {
+        const QJsonObject command = entry.toObject();
+        if (command.value("source").toString().toStdString() == label) {
+            texts.push_back(command.value("text").toString().toStdString());
+        }
+    }
+    return texts;
+}
+
+}  // namespace integration

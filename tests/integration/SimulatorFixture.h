@@ -1,0 +1,50 @@
+// Base of the end-to-end scenarios: a fresh simulator and a fresh console core per test, with
+// waits that fail with the connection's recent history.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/integration/ConsoleCore.h"
+#include "tests/integration/GatewaySimulator.h"
+#include "tests/integration/MirrorComparison.h"
+
+namespace integration {
+
+class SimulatorFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts connecting with the given keep-alive settings and waits for "Connected" and for the
+    // gateway to have caught up with the synchronisation request.
+    void ConnectAndSynchronise(const KeepAliveSettings& keep_alive = {});
+
+    // Waits for done() while the event loop runs; the failure names what was awaited.
+    ::testing::AssertionResult Eventually(const std::function<bool()>& done,
+                                          const std::string& what, int timeout_ms = 20000);
+    ::testing::AssertionResult EventuallyCaughtUp();
+
+    // Runs one console operation that sends a command expecting an update and waits for the
+    // gateway to report its sequence number back.
+    ::testing::AssertionResult SendAndWaitForUpdate(const std::function<void()>& send);
+
+    // The texts of the commands this console sent since the last call (the simulator's log,
+    // other sources left out).
+    std::vector<std::string> TakeConsoleCommands();
+
+    std::vector<std::string> MirrorDifferencesFromGateway() {
+        return MirrorDifferences(*console->mirror, gateway.Dump());
+    }
+
+    GatewaySimulator gateway;
+    std::unique_ptr<ConsoleCore> console;
+};
+
+}  // namespace integration

@@ -1,0 +1,70 @@
+// Connecting: the console logs in over telnet, starts the client, switches remote logging on,
+// synchronises, and then holds the same values the gateway holds.
+#include <QJsonArray>
+
+#include "tests/integration/SimulatorFixture.h"
+
+namespace integration {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ConnectingToTheGateway : public SimulatorFixture {};
+
+TEST_F(ConnectingToTheGateway, LogsInOverTelnetAndPassesEveryStateUpToConnected) {
+    ConnectAndSynchronise();
+
+    EXPECT_THAT(console->status.states, ElementsAre(1, 2, 3, 4, 5, 6, 7));
+    EXPECT_EQ(console->CommandSource(), 13);
+    EXPECT_EQ(console->manager.RemoteConnectionText(), "Remote Connection: Telnet 1 (127.0.0.1)");
+    EXPECT_EQ(console->view.panels[0], "Connected");
+    EXPECT_TRUE(console->main_window.connected_view);
+    EXPECT_THAT(console->main_window.messages, IsEmpty());
+    // Remote logging on, the full report, and its sequence request.
+    EXPECT_THAT(TakeConsoleCommands(), ElementsAre("N214 1", "N215 ", "N236 1"));
+
+    const QJsonArray sessions = gateway.Request({{"cmd", "sessions"}}).value("sessions").toArray();
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions.at(0).toObject().value("label").toString(), "telnet 1");
+    EXPECT_TRUE(sessions.at(0).toObject().value("remote_logging").toBool());
+}
+
+TEST_F(ConnectingToTheGateway, MirrorHoldsTheGatewayStateAfterSynchronising) {
+    ConnectAndSynchronise();
+
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+
+    // A few values of the installation, so an empty mirror could not pass for a match.
+    const DeviceMirror& mirror = *console->mirror;
+    EXPECT_EQ(mirror.installed_ports, 0x03FF);
+    EXPECT_STREQ(mirror.radio_name[0], "Fire");
+    EXPECT_STREQ(mirror.group_name[2], "MutualAid");
+    EXPECT_STREQ(mirror.group_set_descriptions[1], "Major Incident");
+    EXPECT_EQ(mirror.ports_monitoring_port_group[1], 0x0014);  // ports 3 and 5
+    EXPECT_EQ(mirror.destination_container.get_destination_type(0),
+              destination_t::DESTINATION_RADIO_CHANNEL_T);
+    const auto* vcall = dynamic_cast<const destination_radio_freq_t*>(
+        mirror.destination_container.get_destination(100));
+    ASSERT_NE(vcall, nullptr) << "destination 101 is a frequency";
+    EXPECT_STREQ(vcall->get_description(), "VCALL10");
+    EXPECT_EQ(vcall->get_rx_frequency(), 155752500u);
+    EXPECT_EQ(vcall->get_ctcss_frequency(), 1567u);
+    EXPECT_EQ(mirror.resource_manager.get_resource_type(2),
+              resource_t::RESOURCE_EIA_TONE_CONTROLLED_RADIO_T);
+    EXPECT_EQ(mirror.macro_storage[400 - FIRST_MACRO_NUMBER].line_count(), 2);
+    EXPECT_EQ(mirror.per_cmd_source_sync_value[13], 1);
+}
+
+TEST_F(ConnectingToTheGateway, WrongPasswordIsReportedAndConnectingStops) {
+    console = std::make_unique<ConsoleCore>(gateway.TelnetPort(), "not-the-password");
+    console->StartConnecting();
+
+    ASSERT_TRUE(Eventually([this] { return !console->main_window.messages.empty(); },
+                           "the incorrect login message"));
+    EXPECT_THAT(console->main_window.messages, ElementsAre("Incorrect Login (check password)"));
+    EXPECT_EQ(console->manager.State(), 0);
+}
+
+}  // namespace
+}  // namespace integration
