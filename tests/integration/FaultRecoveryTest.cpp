@@ -1,0 +1,132 @@
+// Faults on the connection: a remote-logging block whose CRC does not continue forces a full
+// resynchronisation; a connection that stops answering pings (dropped, or silent) is reopened by
+// the keep-alive, and the full report brings what changed meanwhile.
+#include <algorithm>
+
+#include "tests/integration/SimulatorFixture.h"
+
+namespace integration {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+
+bool Contains(const std::vector<std::string>& lines, std::size_t from, const std::string& text) {
+    return std::any_of(
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end(),
+        [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+struct FaultCase {
+    const char* name;
+    const char* kind;
+    int count;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+// A block whose CRC is wrong, or whose end marker is missing (it then runs into the next block,
+// whose text the console's CRC misses).
+class DamagedRemoteLogging : public SimulatorFixture,
+                             public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatches) {
+    ConnectAndSynchronise();
+    TakeConsoleCommands();
+    const std::size_t rows_before = console->status.rows.size();
+
+    gateway.Fault(GetParam().kind, {{"count", GetParam().count}});
+    // A change, so a block follows at once.
+    gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
+
+    ASSERT_TRUE(
+        Eventually([&] { return Contains(console->status.rows, rows_before, "FORCE_RESYNC"); },
+                   "FORCE_RESYNC"));
+    ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again"));
+    ASSERT_TRUE(EventuallyCaughtUp());
+
+    EXPECT_THAT(console->main_window.verbose_log,
+                Contains("Forcing resychronization (CRC didn't match)..."));
+    EXPECT_THAT(TakeConsoleCommands(), Contains("N215 "));
+    EXPECT_STREQ(console->mirror->radio_name[6], "Relay");
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedRemoteLogging,
+                         ::testing::Values(FaultCase{"CorruptCrc", "corrupt_crc", 1},
+                                           FaultCase{"MissingEndMarker", "withhold_end", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pings every second, so a lost connection is noticed after about three seconds.
+KeepAliveSettings QuickKeepAlive() {
+    KeepAliveSettings keep_alive;
+    keep_alive.NormalPingTime = 1;
+    return keep_alive;
+}
+
+class LostConnection : public SimulatorFixture {
+protected:
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        if (!HasFatalFailure()) {
+            ConnectAndSynchronise(QuickKeepAlive());
+        }
+    }
+
+    // Waits until the manager has gone back to "Opening Connection" and on to "Connected".
+    void ExpectReconnected(std::size_t states_before) {
+        ASSERT_TRUE(Eventually(
+            [&] {
+                const auto& states = console->status.states;
+                return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before),
+                                 states.end(), 1) != states.end();
+            },
+            "the keep-alive to reopen the connection"));
+        ASSERT_TRUE(
+            Eventually([this] { return console->IsConnected(); }, "Connected again", 30000));
+        ASSERT_TRUE(EventuallyCaughtUp());
+        EXPECT_THAT(console->main_window.verbose_log,
+                    Contains("Reconnecting (too long since received response to ping)..."));
+        EXPECT_THAT(console->main_window.messages, IsEmpty());
+    }
+};
+
+TEST_F(LostConnection, DroppedConnectionIsReopenedAndPicksUpWhatChangedMeanwhile) {
+    const std::size_t states_before = console->status.states.size();
+
+    gateway.Fault("drop");
+    gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 7}, {"value", "Harbor"}});
+    ExpectReconnected(states_before);
+
+    EXPECT_STREQ(console->mirror->radio_name[7], "Harbor");
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+
+    // Commands go through the new connection.
+    ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetRadioName(9, "Pier"); }));
+    EXPECT_STREQ(console->mirror->radio_name[8], "Pier");
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
+TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
+    const std::size_t states_before = console->status.states.size();
+
+    gateway.Fault("no_ping", {{"on", true}});
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto& states = console->status.states;
+            return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before),
+                             states.end(), 1) != states.end();
+        },
+        "the keep-alive to give up on the silent connection"));
+    gateway.Fault("no_ping", {{"on", false}});
+    ExpectReconnected(states_before);
+
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+    const QJsonArray sessions = gateway.Request({{"cmd", "sessions"}}).value("sessions").toArray();
+    EXPECT_EQ(sessions.size(), 1) << "the silent connection was closed, not left open";
+}
+
+}  // namespace
+}  // namespace integration
