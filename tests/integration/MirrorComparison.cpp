@@ -40,6 +40,11 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Gateway texts are 8-bit; the control port hands them over as Unicode.
+std::string Latin1(const QJsonValue& value) {
+    return value.toString().toLatin1().toStdString();
+}
+
 std::string Text(const char* field, std::size_t capacity) {
     return std::string(field, strnlen(field, capacity));
 }
@@ -68,7 +73,7 @@ std::string MacroLines(const QJsonArray& lines) {
     for (const QJsonValue& line : lines) {
         const QJsonArray fields = line.toArray();
         text += (text.empty() ? "" : " | ") + std::to_string(fields.at(0).toInteger()) + ":" +
-                fields.at(1).toString().toStdString();
+                Latin1(fields.at(1));
     }
     return text;
 }
@@ -89,7 +94,7 @@ void CheckTexts(Differences& differences, const char* name, const char (&mirrore
     differences.Check(std::string(name) + " size", static_cast<qsizetype>(Rows), reported.size());
     for (std::size_t i = 0; i < Rows && i < static_cast<std::size_t>(reported.size()); ++i) {
         differences.Check(Indexed(name, i), Text(mirrored[i], Capacity),
-                          reported.at(static_cast<qsizetype>(i)).toString().toStdString());
+                          Latin1(reported.at(static_cast<qsizetype>(i))));
     }
 }
 
@@ -115,7 +120,7 @@ void CheckDestination(Differences& differences, const destination_t& mirrored,
         return;
     }
     differences.Check(name + " description", std::string(mirrored.get_description()),
-                      fields.value("de").toString().toStdString());
+                      Latin1(fields.value("de")));
     differences.Check(name + " ports", static_cast<qint64>(mirrored.get_ports_enabled_mask()),
                       fields.value("pt").toInteger());
     const auto& paged = static_cast<const destination_with_send_page_macro_t&>(mirrored);
@@ -158,7 +163,7 @@ std::vector<std::string> MirrorDifferences(const DeviceMirror& mirror, const QJs
     }
     differences.Check("BuildDateTimeCurrent",
                       Text(mirror.BuildDateTimeCurrent, sizeof mirror.BuildDateTimeCurrent),
-                      gateway.value("BuildDateTimeCurrent").toString().toStdString());
+                      Latin1(gateway.value("BuildDateTimeCurrent")));
     differences.Check("installed_ports", static_cast<qint64>(mirror.installed_ports),
                       gateway.value("installed_ports").toInteger());
     CheckTexts(differences, "radio_name", mirror.radio_name, gateway.value("radio_name").toArray());
