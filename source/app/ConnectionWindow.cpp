@@ -20,7 +20,7 @@ public:
     void SetLinkComPort(int com_number) override { settings_.com_number = com_number; }
     void SetLinkBaudRate(int baud_rate) override { settings_.baud = baud_rate; }
     void SetLinkTcpAddress(const std::string& address) override { settings_.address = address; }
-    void SetLinkPortKind(LinkPortKind kind) override { settings_.tcp = kind == LinkPortKind::Tcp; }
+    void SetLinkPortKind(LinkPortKind kind) override { settings_.tcp = kind == LinkPortKind::dlWinsock; }
     void CloseLink() override { Call(callbacks_.close_link); }
     void StartConnecting() override { Call(callbacks_.start_connecting); }
     void StopConnecting() override { Call(callbacks_.stop_connecting); }

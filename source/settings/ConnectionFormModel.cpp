@@ -80,12 +80,12 @@ void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) 
     const auto selected = static_cast<size_t>(list_.ItemIndex);
     if (selected >= list_.entries.size()) {
         SetComNumber(1);
-        console_.SetLinkPortKind(LinkPortKind::Serial);
+        console_.SetLinkPortKind(LinkPortKind::dlWin32);
     } else {
         const SavedConnection& entry = list_.entries[selected];
         console_.SetLinkTcpAddress(entry.IP);
         SetComNumber(entry.ComPortNumber());
-        console_.SetLinkPortKind(entry.IsTcp() ? LinkPortKind::Tcp : LinkPortKind::Serial);
+        console_.SetLinkPortKind(entry.IsTcp() ? LinkPortKind::dlWinsock : LinkPortKind::dlWin32);
     }
     storing_enabled_ = true;
     SelectSavedConnection();
@@ -300,7 +300,7 @@ void ConnectionFormModel::Reconnect() {
         // Shorter than "0.0.0.0" cannot be an address.
         if (controls_.IPAddress.size() > 6) {
             console_.SetLinkTcpAddress(controls_.IPAddress);
-            console_.SetLinkPortKind(LinkPortKind::Tcp);
+            console_.SetLinkPortKind(LinkPortKind::dlWinsock);
             console_.StartConnecting();
         }
         return;
@@ -316,7 +316,7 @@ void ConnectionFormModel::Reconnect() {
     }
     console_.SetLinkComPort(com_number_);
     console_.SetLinkBaudRate(*baud_rate);
-    console_.SetLinkPortKind(LinkPortKind::Serial);
+    console_.SetLinkPortKind(LinkPortKind::dlWin32);
     console_.StartConnecting();
     // Built-in VoIP streaming needs a TCP link.
     console_.SetVoipEnabled(false);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "source/link/LinkPort.h"
 #include "source/settings/ComPortNames.h"
 #include "source/settings/SavedConnections.h"
 
@@ -16,8 +17,6 @@ inline constexpr const char* kConnectionTypeTelnet = "Telnet";
 inline constexpr const char* kConnectionTypeSerial = "Serial";
 inline constexpr int kConnectionTypeTelnetIndex = 0;
 inline constexpr int kConnectionTypeSerialIndex = 1;
-
-enum class LinkPortKind { Serial, Tcp };
 
 // What the window needs from the rest of the console: the device link, the connection manager,
 // access control, VoIP and the verbose log.

@@ -24,7 +24,7 @@ public:
     void SetLinkBaudRate(int baud) override { Record("SetLinkBaudRate " + std::to_string(baud)); }
     void SetLinkTcpAddress(const std::string& a) override { Record("SetLinkTcpAddress " + a); }
     void SetLinkPortKind(LinkPortKind kind) override {
-        Record(kind == LinkPortKind::Tcp ? "SetLinkPortKind Tcp" : "SetLinkPortKind Serial");
+        Record(kind == LinkPortKind::dlWinsock ? "SetLinkPortKind Tcp" : "SetLinkPortKind Serial");
     }
     void CloseLink() override { Record("CloseLink"); }
     void StartConnecting() override { Record("StartConnecting"); }

@@ -20,7 +20,7 @@ public:
         events << QStringLiteral("SetLinkTcpAddress ") + QString::fromStdString(a);
     }
     void SetLinkPortKind(LinkPortKind kind) override {
-        events << (kind == LinkPortKind::Tcp ? QStringLiteral("SetLinkPortKind Tcp")
+        events << (kind == LinkPortKind::dlWinsock ? QStringLiteral("SetLinkPortKind Tcp")
                                              : QStringLiteral("SetLinkPortKind Serial"));
     }
     void CloseLink() override { events << QStringLiteral("CloseLink"); }
