@@ -99,6 +99,22 @@ TEST_F(CommandRoundTrip, ARefusedChannelLeavesTheMirrorAsItWasButStillCatchesUp)
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
+TEST_F(CommandRoundTrip, ABurstOfCommandsIsCaughtUpByTheLastSequenceNumber) {
+    const char* const names[] = {"Engine 1", "Engine 2", "Medic 3", "Roads", "Deputy",
+                                 "Trooper",  "Line 7",   "Net 8",   "Coast", "Tower"};
+    ASSERT_TRUE(SendAndWaitForUpdate([&] {
+        for (int port = 1; port <= 10; ++port) {
+            console->encoder.SetRadioName(port, names[port - 1]);
+        }
+    }));
+
+    EXPECT_EQ(TakeConsoleCommands().size(), 20u) << "ten names, each with its sequence request";
+    for (int port = 1; port <= 10; ++port) {
+        EXPECT_STREQ(mirror().radio_name[port - 1], names[port - 1]);
+    }
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
 TEST_F(CommandRoundTrip, ChangesByAnotherSourceReachTheMirrorToo) {
     ASSERT_TRUE(
         gateway.Request({{"cmd", "set"}, {"name", "group_name"}, {"index", 3}, {"value", "Flood"}})

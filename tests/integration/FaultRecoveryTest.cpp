@@ -21,14 +21,16 @@ struct FaultCase {
     const char* name;
     const char* kind;
     int count;
+    const char* data;  // junk text, or nothing
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) {
     *out << fault.name;
 }
 
-// A block whose CRC is wrong, or whose end marker is missing (it then runs into the next block,
-// whose text the console's CRC misses).
+// A block whose CRC is wrong; one whose end marker is missing (it then runs into the next block,
+// whose text the console's CRC misses); a stray start marker (the next block is read from it, so
+// the junk is counted into the CRC).
 class DamagedRemoteLogging : public SimulatorFixture,
                              public ::testing::WithParamInterface<FaultCase> {};
 
@@ -37,7 +39,11 @@ TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatche
     TakeConsoleCommands();
     const std::size_t rows_before = console->status.rows.size();
 
-    gateway.Fault(GetParam().kind, {{"count", GetParam().count}});
+    QJsonObject fault{{"count", GetParam().count}};
+    if (GetParam().data != nullptr) {
+        fault.insert("data", GetParam().data);
+    }
+    gateway.Fault(GetParam().kind, fault);
     // A change, so a block follows at once.
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
 
@@ -55,8 +61,11 @@ TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatche
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedRemoteLogging,
-                         ::testing::Values(FaultCase{"CorruptCrc", "corrupt_crc", 1},
-                                           FaultCase{"MissingEndMarker", "withhold_end", 1}),
+                         ::testing::Values(FaultCase{"CorruptCrc", "corrupt_crc", 1, nullptr},
+                                           FaultCase{"MissingEndMarker", "withhold_end", 1,
+                                                     nullptr},
+                                           FaultCase{"StrayStartMarker", "junk", 1,
+                                                     "#@junk{Start Remote Logging}\n<x=1>\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Pings every second, so a lost connection is noticed after about three seconds.
@@ -109,6 +118,18 @@ TEST_F(LostConnection, DroppedConnectionIsReopenedAndPicksUpWhatChangedMeanwhile
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
+TEST_F(LostConnection, GatewayResetLosesUnsavedChangesAndTheMirrorFollows) {
+    ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetRadioName(6, "Unsaved"); }));
+    ASSERT_STREQ(console->mirror->radio_name[5], "Unsaved");
+    const std::size_t states_before = console->status.states.size();
+
+    console->encoder.ResetGateway();
+    ExpectReconnected(states_before);
+
+    EXPECT_STREQ(console->mirror->radio_name[5], "StatePat");
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
 TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     const std::size_t states_before = console->status.states.size();
 
@@ -126,6 +147,27 @@ TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
     const QJsonArray sessions = gateway.Request({{"cmd", "sessions"}}).value("sessions").toArray();
     EXPECT_EQ(sessions.size(), 1) << "the silent connection was closed, not left open";
+}
+
+// The gateway writing a few dozen bytes at a time: blocks arrive in many pieces.
+class SlowLink : public SimulatorFixture {};
+
+TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
+    ConnectAndSynchronise();
+    const std::size_t rows_before = console->status.rows.size();
+    gateway.Fault("throttle", {{"baud", 4800}});
+
+    ASSERT_TRUE(SendAndWaitForUpdate([this] {
+        console->encoder.SetRadioName(6, "Slowpoke");
+        console->encoder.SetGroupName(5, "Slow");
+    }));
+
+    EXPECT_STREQ(console->mirror->radio_name[5], "Slowpoke");
+    EXPECT_STREQ(console->mirror->group_name[4], "Slow");
+    EXPECT_FALSE(Contains(console->status.rows, rows_before, "FORCE_RESYNC"));
+    EXPECT_TRUE(Contains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
+    gateway.Fault("throttle", {{"baud", 0}});
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
 }  // namespace
