@@ -126,5 +126,30 @@ TEST_F(CommandRoundTrip, ChangesByAnotherSourceReachTheMirrorToo) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
+// A second console on the same gateway is telnet 2, command source 14; each sees the other's
+// changes and waits only for its own sequence numbers.
+class TwoConsoles : public CommandRoundTrip {};
+
+TEST_F(TwoConsoles, EachSeesTheOthersChanges) {
+    ConsoleCore second(gateway.TelnetPort(), gateway.DevicePassword());
+    second.StartConnecting();
+    ASSERT_TRUE(Eventually([&] { return second.IsConnected() && second.CaughtUp(); },
+                           "the second console to synchronise"));
+    EXPECT_EQ(second.CommandSource(), 14);
+    EXPECT_EQ(second.manager.RemoteConnectionText(), "Remote Connection: Telnet 2 (127.0.0.1)");
+
+    second.encoder.SetRadioName(1, "Station 1");
+    ASSERT_TRUE(Eventually([&] { return second.CaughtUp(); }, "the second console's rename"));
+    ASSERT_TRUE(Eventually([this] { return std::string(mirror().radio_name[0]) == "Station 1"; },
+                           "the rename in the first console's mirror"));
+
+    ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetGroupName(1, "Dispatch"); }));
+    ASSERT_TRUE(Eventually([&] { return std::string(second.mirror->group_name[0]) == "Dispatch"; },
+                           "the group name in the second console's mirror"));
+
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+    EXPECT_THAT(MirrorDifferences(*second.mirror, gateway.Dump()), IsEmpty());
+}
+
 }  // namespace
 }  // namespace integration
