@@ -1,0 +1,119 @@
+// YMODEM-1K batch sender (CRC-16) for loading a firmware image into the boot loader over the
+// serial line. Send() blocks until the transfer ends; the port keeps the user interface alive
+// while it waits, and Cancel() may be called from there.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/transfer/BytePort.h"
+
+enum class YmodemStatusCode {
+    kOk = 0,
+    kHandshake,      // waiting for the receiver's 'C'
+    kSendingHeader,  // block 0 with name and size
+    kSendingData,
+    kBlockRejected,  // the receiver answered NAK: the block is sent again
+    kTimeout,        // no answer in time: the block is sent again
+    kEndOfFile,      // EOT handshake
+    kEndOfBatch,     // the empty block 0 that closes the batch
+    kCancelRequested,
+};
+
+enum class YmodemResult {
+    kSuccess = 0,
+    kCancelledByReceiver,
+    kCancelledLocally,
+    kNoReceiver,     // no 'C' within the handshake wait
+    kTooManyErrors,  // a block failed more often than the retry limit
+    kFileError,
+    kPortError,
+};
+
+// Log notifications, numbered as the transmit half of the usual protocol log codes.
+enum class YmodemLogCode {
+    kTransmitStarting = 4,
+    kTransmitSucceeded = 5,
+    kTransmitFailed = 6,
+    kTransmitSkipped = 7,
+};
+
+struct YmodemStatus {
+    bool first = false;  // the first notification of a transfer
+    bool last = false;   // the last one
+    YmodemStatusCode code = YmodemStatusCode::kOk;
+    YmodemStatusCode last_error = YmodemStatusCode::kOk;  // the latest retry cause, else kOk
+    std::uint64_t bytes_sent = 0;
+    std::uint64_t file_length = 0;
+};
+
+class YmodemObserver {
+public:
+    virtual ~YmodemObserver() = default;
+    virtual void YmodemStatusChanged(const YmodemStatus& /*status*/) {}
+    virtual void YmodemLog(YmodemLogCode /*code*/) {}
+    virtual void YmodemFinished(YmodemResult /*result*/, const std::string& /*text*/) {}
+};
+
+struct YmodemTimings {
+    std::chrono::milliseconds handshake_wait{60000};  // for each 'C' of the receiver
+    std::chrono::milliseconds block_wait{10000};      // for the answer to a block
+    int block_retries = 10;
+    // Receivers may exit right after the batch-closing block, discarding their own ACK; the
+    // file is complete by then, so silence after a few such waits counts as the end.
+    std::chrono::milliseconds batch_end_wait{2000};
+    int batch_end_attempts = 3;
+    // Pause between an answer and the next block. Some receivers flush their input right after
+    // answering; on a zero-latency line (a pty) a block sent at once can fall into that flush.
+    // A real serial line delays the block by far more than that, so the default is none.
+    std::chrono::microseconds answer_settle{0};
+    std::chrono::milliseconds status_interval{550};  // between progress notifications
+};
+
+const char* YmodemResultText(YmodemResult result);
+
+class YmodemSender {
+public:
+    explicit YmodemSender(BytePort& port, YmodemObserver* observer = nullptr,
+                          YmodemTimings timings = {});
+
+    // Sends the file under its own name (without folders).
+    YmodemResult SendFile(const std::string& path);
+    YmodemResult SendData(const std::string& name, const std::vector<std::uint8_t>& data);
+
+    // Ends the running transfer with CAN CAN; callable from the pump or the observer.
+    void Cancel() { cancel_requested_ = true; }
+
+private:
+    enum class Answer { kAck, kNak, kC, kCancel, kTimeout, kLocalCancel };
+
+    void BuildPacket(std::uint8_t number, const std::uint8_t* payload, std::size_t length,
+                     std::size_t block_size, std::uint8_t pad);
+
+    YmodemResult Run(const std::string& name, const std::vector<std::uint8_t>& data);
+    YmodemResult WaitForC();
+    YmodemResult SendBlock(std::uint8_t number, const std::uint8_t* payload, std::size_t length,
+                           std::size_t block_size, std::uint8_t pad);
+    YmodemResult SendEndOfBatch();
+    YmodemResult SendEndOfFile();
+    Answer WaitAnswer(std::chrono::milliseconds wait);
+    void SendCancel();
+    void Settle() const;
+    void Notify(YmodemStatusCode code, bool first = false, bool last = false, bool force = false);
+    YmodemResult Finish(YmodemResult result);
+
+    BytePort& port_;
+    YmodemObserver* observer_;
+    YmodemTimings timings_;
+    bool cancel_requested_ = false;
+    std::uint64_t bytes_sent_ = 0;
+    std::uint64_t file_length_ = 0;
+    YmodemStatusCode last_error_ = YmodemStatusCode::kOk;
+    std::chrono::steady_clock::time_point last_notify_{};
+    std::vector<std::uint8_t> packet_;
+};
+
+// CRC-16/XMODEM (polynomial 0x1021, initial 0) over the data of a block.
+std::uint16_t YmodemCrc16(const std::uint8_t* data, std::size_t size);
