@@ -7,8 +7,10 @@
 namespace integration {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 class ConnectingToTheGateway : public SimulatorFixture {};
 
@@ -54,6 +56,22 @@ TEST_F(ConnectingToTheGateway, MirrorHoldsTheGatewayStateAfterSynchronising) {
               resource_t::RESOURCE_EIA_TONE_CONTROLLED_RADIO_T);
     EXPECT_EQ(mirror.macro_storage[400 - FIRST_MACRO_NUMBER].line_count(), 2);
     EXPECT_EQ(mirror.per_cmd_source_sync_value[13], 1);
+}
+
+// The comparison itself: a mirror that never synchronised differs in every kind of variable.
+TEST_F(ConnectingToTheGateway, ComparisonNoticesAMirrorThatNeverSynchronised) {
+    const auto fresh = std::make_unique<DeviceMirror>();
+    const std::vector<std::string> differences = MirrorDifferences(*fresh, gateway.Dump());
+
+    for (const char* expected :
+         {"radio_name[0]:", "installed_ports:", "ports_monitoring_port_group[0]:",
+          "ports_monitoring_port_group_in_group_set[1][0]:", "group_set_descriptions[0]:",
+          "destination_container[0] kind:", "resource_manager type[0]:", "macro 320:",
+          "BuildDateTimeCurrent:", "radio_description[0]:", "timers[24].rst:", "commands[557].nm:",
+          "rx_access_mask.cor:", "NetworkConfigStruct.ipa:", "user_personalities[0].name:",
+          "macro_info[20].el:", "tone_level0[0]:"}) {
+        EXPECT_THAT(differences, Contains(StartsWith(expected)));
+    }
 }
 
 TEST_F(ConnectingToTheGateway, WrongPasswordIsReportedAndConnectingStops) {
