@@ -1,12 +1,10 @@
 // Wiring of the device link, connection manager, mirror, encoder and windows.
 #include "source/app/ConsoleApplication.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QScreen>
 
 #include "source/app/ConnectionWindow.h"
+#include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
@@ -18,39 +16,62 @@
 #include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
+#include "source/link/ui/TConnectionStatusForm.h"
 #include "source/mirror/DeviceMirror.h"
-#include "zir_345/PersistenceBuffer.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
+#include "source/settings/WidgetGeometryTarget.h"
+#include "source/ui/common/AuthorizationActions.h"
+#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
 #include "source/ui/main/MirrorMainViewSource.h"
+#include "zir_345/PersistenceBuffer.h"
 #ifdef ZT_HAVE_KEYCHAIN
 #include "source/settings/KeychainSecretStore.h"
 #endif
 
 Q_LOGGING_CATEGORY(lcConsole, "zoratovix.app")
+Q_LOGGING_CATEGORY(lcConnection, "zoratovix.connection")
 
 namespace {
 
-// The connection status window is not built yet: its rows go to the log.
+// The status window, with its rows and state changes also in the log, so a run without a screen
+// can be followed.
 class LoggedConnectionStatus final : public ConnectionStatusView {
 public:
-    void ShowWindow() override {}
-    void HideWindow() override {}
-    bool IsWindowVisible() const override { return false; }
+    explicit LoggedConnectionStatus(TConnectionStatusForm& window) : window_(window) {}
+
+    void ShowWindow() override { window_.ShowWindow(); }
+    void HideWindow() override { window_.HideWindow(); }
+    bool IsWindowVisible() const override { return window_.IsWindowVisible(); }
     void ShowState(int state) override {
-        qCInfo(lcConsole) << "state" << ConnectionManager::StateName(state).c_str();
+        if (state != shown_state_) {
+            shown_state_ = state;
+            qCInfo(lcConnection).noquote()
+                << "state" << ConnectionManager::StateName(state).c_str();
+        }
+        window_.ShowState(state);
     }
     void SetConnectionInfo(const std::string& type, const std::string& location) override {
-        qCInfo(lcConsole) << "connection" << type.c_str() << location.c_str();
+        qCInfo(lcConnection).noquote() << "connection" << type.c_str() << location.c_str();
+        window_.SetConnectionInfo(type, location);
     }
-    void AppendLogRow(const std::string& row) override { qCInfo(lcConsole) << row.c_str(); }
-    bool StopScrollingChecked() const override { return false; }
-    bool StayOpenAfterConnectingChecked() const override { return false; }
+    void AppendLogRow(const std::string& row) override {
+        qCDebug(lcConnection).noquote() << QString::fromLatin1(row.data(), qsizetype(row.size()));
+        window_.AppendLogRow(row);
+    }
+    bool StopScrollingChecked() const override { return window_.StopScrollingChecked(); }
+    bool StayOpenAfterConnectingChecked() const override {
+        return window_.StayOpenAfterConnectingChecked();
+    }
+
+private:
+    TConnectionStatusForm& window_;
+    int shown_state_ = -1;
 };
 
 // VoIP, DVR, synchronizer and firmware windows come later.
@@ -70,30 +91,11 @@ public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
 };
 
-class WidgetGeometry final : public GeometryTarget {
-public:
-    explicit WidgetGeometry(QWidget& widget) : widget_(widget) {}
-    // Top and left are the outer corner of the window, frame included, so they round-trip.
-    FormGeometry CurrentGeometry() const override {
-        return {widget_.y(), widget_.x(), widget_.width(), widget_.height()};
-    }
-    void SetGeometry(const FormGeometry& g) override {
-        widget_.move(g.Left, g.Top);
-        widget_.resize(g.Width, g.Height);
-    }
-    int VirtualDesktopLeft() const override {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? screen->virtualGeometry().left() : 0;
-    }
-
-private:
-    QWidget& widget_;
-};
-
 }  // namespace
 
+// Members are built in declaration order, which is the windows' creation order at start-up.
 struct ConsoleApplication::Parts {
-    Parts(ConsoleApplication& host, const CommandLineOptions& options)
+    Parts(ConsoleApplication& host, const CommandLineOptions& options, SecretStore* secrets)
         : link_source(link_settings),
           link(serial_port, tcp_port, link_source, clock),
           mirror_settings(mirror),
@@ -103,17 +105,26 @@ struct ConsoleApplication::Parts {
           commands(encoder),
           form(view_source, commands, &link, &host),
           form_link(form),
-          manager(link, encoder, link_source,
-                  ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
+          internal_errors(&form),
           connection_window(
               link_settings,
               {[this] { link.CloseLink(); }, [this] { manager.Dispatch(START_CONNECTING); },
                [this] { manager.Dispatch(STOP_CONNECTING); },
                [this](const std::string& line) { form_link.LogVerbose(line); }},
               &form),
+          status_form({[] { return TPasswordRequiredForm::Authorize(access_action::kReconnect); },
+                       [this] { manager.Dispatch(START_CONNECTING); },
+                       [this] { connection_window.ShowModal(); }},
+                      &form),
+          status(status_form),
+          manager(link, encoder, link_source,
+                  ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
           settings_file(options.settings_path.value_or(form.SettingsFilePath().toStdString())),
+          form_widget_geometry(form),
           form_geometry(&form_widget_geometry, kMainFormSection),
-          form_widget_geometry(form) {
+          status_widget_geometry(status_form),
+          status_geometry(&status_widget_geometry, kConnectionStatusFormSection),
+          secret_store(secrets) {
         link_settings.telnet_port = options.telnet_port;
         link.SetEventSink(&manager);
         link.SetMirrorHooks(&mirror_hooks);
@@ -139,35 +150,48 @@ struct ConsoleApplication::Parts {
     EncoderMainWindowCommands commands;
     TForm1 form;
     MainWindowLinkAdaptor form_link;
+    InternalErrorReporter internal_errors;
     QtConnectionManagerTimer timer;
-    LoggedConnectionStatus status;
     NoPeers peers;
-    ConnectionManager manager;
     ConnectionWindow connection_window;
+    TConnectionStatusForm status_form;
+    LoggedConnectionStatus status;
+    ConnectionManager manager;
     SettingsFile settings_file;
+    WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
-    WidgetGeometry form_widget_geometry;
+    WidgetGeometryTarget status_widget_geometry;
+    PersistentFormSettingsType status_geometry;
     ApplicationSettings settings;
     LoggedSettings settings_log;
+    SecretStore* secret_store;
 #ifdef ZT_HAVE_KEYCHAIN
-    KeychainSecretStore secret_store;
+    KeychainSecretStore keychain;
     SecretStore* store() {
-        return &secret_store;
+        return secret_store != nullptr ? secret_store : &keychain;
     }
 #else
     SecretStore* store() {
-        return nullptr;
+        return secret_store;
     }
 #endif
 };
 
-ConsoleApplication::ConsoleApplication(const CommandLineOptions& options)
-    : parts_(std::make_unique<Parts>(*this, options)) {}
+ConsoleApplication::ConsoleApplication(const CommandLineOptions& options, SecretStore* secrets)
+    : parts_(std::make_unique<Parts>(*this, options, secrets)) {}
 
 ConsoleApplication::~ConsoleApplication() = default;
 
 TForm1& ConsoleApplication::MainWindow() {
     return parts_->form;
+}
+
+TConnectionStatusForm& ConsoleApplication::StatusWindow() {
+    return parts_->status_form;
+}
+
+const ConnectionManager& ConsoleApplication::Manager() const {
+    return parts_->manager;
 }
 
 void ConsoleApplication::Show() {
@@ -196,10 +220,14 @@ void ConsoleApplication::LoadApplicationSettings() {
     p.manager.SetKeepAlive(keep_alive);
     const FormGeometry& g = p.settings.MainForm;
     p.form_geometry.load(p.settings_file, g.Top, g.Left, g.Width, g.Height);
+    const FormGeometry& s = kConnectionStatusFormDefaultGeometry;
+    p.status_geometry.load(p.settings_file, s.Top, s.Left, s.Width, s.Height);
+    p.status_geometry.replace_width(p.status_form.minimumWidth());
 }
 
 void ConsoleApplication::ApplyWindowGeometries() {
     parts_->form_geometry.apply();
+    parts_->status_geometry.apply();
 }
 
 void ConsoleApplication::StartConnecting() {
@@ -231,6 +259,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.CheckForUpdatesOnStartUp = p.form.CheckForUpdatesOnStartUp();
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_widget_geometry.CurrentGeometry();
+    p.settings.ConnectionStatusForm = p.status_widget_geometry.CurrentGeometry();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
 }
 
@@ -238,13 +267,22 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
     return parts_->settings.CPTTTimeout;
 }
 
+// Asked while the main window is being built, before the parts exist: a fixed list.
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
-    return window == MenuWindow::CommunicationsSettings;
+    return window == MenuWindow::CommunicationsSettings ||
+           window == MenuWindow::CommunicationsStatus;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
-    if (window == MenuWindow::CommunicationsSettings) {
-        parts_->connection_window.ShowModal();
+    switch (window) {
+        case MenuWindow::CommunicationsSettings:
+            parts_->connection_window.ShowModal();
+            break;
+        case MenuWindow::CommunicationsStatus:
+            parts_->status_form.ShowWindow();
+            break;
+        default:
+            break;
     }
 }
 

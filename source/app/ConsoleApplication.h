@@ -9,14 +9,20 @@
 #include "source/app/CommandLine.h"
 #include "source/ui/main/MainWindowHost.h"
 
+class ConnectionManager;
+class SecretStore;
+class TConnectionStatusForm;
 class TForm1;
 
 class ConsoleApplication final : public MainWindowHost {
 public:
-    explicit ConsoleApplication(const CommandLineOptions& options);
+    // secrets: where remembered device passwords live; null for the system keyring (when built).
+    explicit ConsoleApplication(const CommandLineOptions& options, SecretStore* secrets = nullptr);
     ~ConsoleApplication() override;
 
     TForm1& MainWindow();
+    TConnectionStatusForm& StatusWindow();
+    const ConnectionManager& Manager() const;
     void Show();
 
     // MainWindowHost

@@ -35,6 +35,8 @@ public:
         : form_(form), section_(std::move(section)) {}
 
     void load(const SettingsFile& file, int top, int left, int width, int height);
+    // The connection status window opens at its minimum width whatever width was saved.
+    void replace_width(int width) { geometry_.Width = width; }
     // Once only: later showings keep wherever the operator moved the window. Left is pulled back
     // onto the desktop; Top is left alone.
     void apply();

@@ -1,0 +1,284 @@
+// The console application object offscreen, its saved connection pointing at a closed loopback
+// port: windows built once, the status window driven by the connection manager and opened from
+// the menu, keep-alive values from the settings file, geometry kept, internal errors reported.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "source/app/ConsoleApplication.h"
+#include "source/link/ConnectionManager.h"
+#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/settings/SecretStore.h"
+#include "source/settings/SettingsFile.h"
+#include "source/ui/main/Main.h"
+#include "zir_345/internal_error.h"
+
+namespace {
+
+class MemorySecretStore final : public SecretStore {
+public:
+    SecretReadResult Read(const std::string& key) override {
+        auto found = secrets.find(key);
+        return found == secrets.end() ? SecretReadResult{SecretStatus::NotFound, {}}
+                                      : SecretReadResult{SecretStatus::Ok, found->second};
+    }
+    SecretStatus Write(const std::string& key, const std::string& secret) override {
+        secrets[key] = secret;
+        return SecretStatus::Ok;
+    }
+    SecretStatus Remove(const std::string& key) override {
+        secrets.erase(key);
+        return SecretStatus::Ok;
+    }
+    std::map<std::string, std::string> secrets;
+};
+
+// Selected connection: telnet to 127.0.0.1. The long response time keeps the connection
+// manager's timer from firing while a test runs.
+const char* const kLoopbackConnection =
+    "[SavedConnectionsSection]\n"
+    "ItemIndex=0\n"
+    "Description0=Loopback\n"
+    "DeviceLayer0=dlWinsock\n"
+    "IP0=127.0.0.1\n"
+    "ComPort0=1\n"
+    "BaudRate0=8\n"
+    "Pwd0=\n"
+    "PwdEn0=0\n"
+    "[GeneralSection]\n"
+    "CheckForUpdatesOnStartUp=0\n";
+const char* const kSlowResponse = "MaxConnectionResponseTime=3600\n";
+
+int ClosedLoopbackPort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    return server.serverPort();
+}
+
+int CountWindows(const QString& object_name) {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        count += widget->objectName() == object_name;
+    }
+    return count;
+}
+
+QStringList LogRows(TConnectionStatusForm& window) {
+    return window.findChild<QPlainTextEdit*>("ConnectionStatusMemo")
+        ->toPlainText()
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+QString CheckedState(TConnectionStatusForm& window) {
+    for (QRadioButton* item : window.findChildren<QRadioButton*>()) {
+        if (item->isChecked()) {
+            return item->text();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+class ConsoleApplicationTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Writes the settings file and starts the console as at start-up (main window shown).
+    void Start(const QByteArray& extra_settings, const QByteArray& general = kSlowResponse) {
+        QFile file(settings_path_);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kLoopbackConnection);
+        file.write(general);
+        file.write(extra_settings);
+        file.close();
+        CommandLineOptions options;
+        options.settings_path = settings_path_.toStdString();
+        options.telnet_port = port_;
+        console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        console_->Show();
+    }
+
+    QAction* MenuItem(const char* name) { return console_->MainWindow().findChild<QAction*>(name); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString settings_path_;
+    int port_ = 0;
+    MemorySecretStore secrets_;
+    std::unique_ptr<ConsoleApplication> console_;
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        settings_path_ = folder_->filePath("ZoraTovixSettings.ini");
+        port_ = ClosedLoopbackPort();
+        QVERIFY(port_ > 0);
+    }
+
+    void cleanup() {
+        console_.reset();
+        folder_.reset();
+    }
+
+    void startupBuildsEachWindowOnce() {
+        Start({});
+        QCOMPARE(CountWindows("Form1"), 1);
+        QCOMPARE(CountWindows("TConnectionStatusForm"), 1);
+        QCOMPARE(CountWindows("ConnectionForm"), 1);
+        MenuItem("CommunicationsStatus1")->trigger();
+        MenuItem("CommunicationsStatus1")->trigger();
+        QCOMPARE(CountWindows("TConnectionStatusForm"), 1);
+        QCOMPARE(CountWindows("ConnectionForm"), 1);
+    }
+
+    void statusWindowFollowsConnectionManager() {
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        // Opening the connection shows the window; the TCP connection is still pending.
+        QVERIFY(status.isVisible());
+        QCOMPARE(console_->Manager().State(), 2);
+        QCOMPARE(CheckedState(status), QString("Waiting for Connection"));
+        QCOMPARE(status.findChild<QLabel*>("LMDLEDLabel1")->text(), QString("Telnet"));
+        QCOMPARE(status.findChild<QLabel*>("LMDLEDLabel2")->text(), QString("127.0.0.1"));
+        const QStringList rows = LogRows(status);
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(rows.first().startsWith("Not Connected"));
+        QVERIFY(rows.first().contains("START_CONNECTING"));
+        QVERIFY(rows.filter(QRegularExpression("^ +Switching to state: +Waiting for Connection$"))
+                    .size() == 1);
+        QVERIFY(rows.last().startsWith("Waiting for Connection"));
+        QVERIFY(rows.last().endsWith("ENTERING_STATE"));
+    }
+
+    void statusWindowOpensFromTheMenu() {
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QAction* item = MenuItem("CommunicationsStatus1");
+        QVERIFY(item != nullptr);
+        QVERIFY(item->isEnabled());
+        status.hide();
+        item->trigger();
+        QVERIFY(status.isVisible());
+    }
+
+    void reconnectButton_data() {
+        QTest::addColumn<bool>("stop_scrolling");
+        QTest::newRow("rows recorded") << false;
+        QTest::newRow("stop scrolling: no rows") << true;
+    }
+    void reconnectButton() {
+        QFETCH(bool, stop_scrolling);
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        status.findChild<QCheckBox*>("StopScrollingCheckBox")->setChecked(stop_scrolling);
+        const QStringList before = LogRows(status);
+        QTest::mouseClick(status.findChild<QPushButton*>("RetryButton"), Qt::LeftButton);
+        QCOMPARE(console_->Manager().State(), 2);
+        const QStringList after = LogRows(status);
+        if (stop_scrolling) {
+            QCOMPARE(after, before);
+        } else {
+            QVERIFY(after.size() > before.size());
+            QVERIFY(after[before.size()].startsWith("Waiting for Connection"));
+            QVERIFY(after[before.size()].contains("START_CONNECTING"));
+        }
+    }
+
+    // The settings window is modal; opening it stops the connection manager.
+    void settingsButtonOpensConnectionSettings() {
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QString opened;
+        QTimer::singleShot(0, this, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        QTest::mouseClick(status.findChild<QPushButton*>("SettingsButton"), Qt::LeftButton);
+        QCOMPARE(opened, QString("ConnectionForm"));
+        QCOMPARE(console_->Manager().State(), 0);
+    }
+
+    void keepAliveFromSettingsFile_data() {
+        QTest::addColumn<QByteArray>("general");
+        QTest::addColumn<int>("ping_time");
+        QTest::addColumn<int>("without_prompt");
+        QTest::addColumn<int>("without_crc");
+        QTest::addColumn<int>("response_time");
+        QTest::addColumn<int>("password_timeout");
+        QTest::newRow("defaults") << QByteArray() << 3 << 2 << 20 << 2 << 10;
+        QTest::newRow("from the file")
+            << QByteArray(
+                   "NormalPingTime=7\nMaxPingsWithoutPrompt=4\nMaxPingsWithoutCRC=30\n"
+                   "MaxConnectionResponseTime=3600\nPasswordTimeoutLength=12\n")
+            << 7 << 4 << 30 << 3600 << 12;
+        QTest::newRow("unreadable numbers")
+            << QByteArray("NormalPingTime=x\nMaxPingsWithoutPrompt=\nMaxPingsWithoutCRC=2a\n") << 3
+            << 2 << 20 << 2 << 10;
+    }
+    void keepAliveFromSettingsFile() {
+        QFETCH(QByteArray, general);
+        Start({}, general);
+        const KeepAliveSettings& keep_alive = console_->Manager().KeepAlive();
+        QTEST(keep_alive.NormalPingTime, "ping_time");
+        QTEST(keep_alive.MaxPingsWithoutPrompt, "without_prompt");
+        QTEST(keep_alive.MaxPingsWithoutCRC, "without_crc");
+        QTEST(keep_alive.MaxConnectionResponseTime, "response_time");
+        QTEST(keep_alive.PasswordTimeoutLength, "password_timeout");
+    }
+
+    // Opens at its minimum width whatever was saved; the width it had at exit is saved.
+    void statusWindowGeometryKept() {
+        Start("[ConnectionStatusFormSettings]\nTop=40\nLeft=50\nWidth=600\nHeight=441\n");
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QCOMPARE(status.width(), TConnectionStatusForm::kMinimumWidth);
+        QTest::mouseClick(status.findChild<QPushButton*>("DetailsButton"), Qt::LeftButton);
+        QCOMPARE(status.width(), TConnectionStatusForm::kDetailsWidth);
+        console_->MainWindow().close();
+
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Width", 0),
+                 TConnectionStatusForm::kDetailsWidth);
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Height", 0),
+                 TConnectionStatusForm::kFixedHeight);
+        QCOMPARE(saved.ReadInteger("GeneralSection", "MaxConnectionResponseTime", 0), 3600);
+    }
+
+    // Logged each time, shown once, and the console keeps running.
+    void internalErrorsLoggedAndShownOnce() {
+        Start({});
+        const QRegularExpression logged("internal error: p_resource != NULL at .*:42");
+        QTest::ignoreMessage(QtCriticalMsg, logged);
+        QTest::ignoreMessage(QtCriticalMsg, logged);
+        report_internal_error("p_resource != NULL", "resource_manager.cpp", 42);
+        report_internal_error("p_resource != NULL", "resource_manager.cpp", 42);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        const auto boxes = console_->MainWindow().findChildren<QMessageBox*>("InternalErrorBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first()->isVisible());
+        QVERIFY(boxes.first()->text().contains("p_resource != NULL"));
+        QVERIFY(console_->MainWindow().isVisible());
+    }
+};
+
+QTEST_MAIN(ConsoleApplicationTest)
+#include "ConsoleApplicationTest.moc"
