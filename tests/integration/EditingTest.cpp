@@ -151,14 +151,174 @@ const Edit kEdits[] = {
      }},
 };
 
+bool PortBit(std::uint16_t mask, int port) {
+    return ((mask >> (port - 1)) & 1u) != 0;
+}
+
+const Edit kPortSettingEdits[] = {
+    {"RxLevelWithoutAgc", [](CommandEncoder& e) { e.SetRxLevel(1, false, 60); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.rx_audio_level[0], 60u);
+         EXPECT_FALSE(PortBit(m.rx_agc_enabled, 1));
+     }},
+    {"TxLevelAtLineLevel", [](CommandEncoder& e) { e.SetTxLevel(2, true, 70); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.tx_audio_level[1], 70u);
+         EXPECT_TRUE(PortBit(m.tx_line_not_mic_level, 2));
+     }},
+    {"ToneVoxAndVoiceLevels",
+     [](CommandEncoder& e) {
+         e.SetToneLevel(3, 45);
+         e.SetVoxThreshold(3, 20);
+         e.SetVoiceGain(3, 55);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.tone_level0[2], 45);
+         EXPECT_EQ(m.vox_threshold[2], 20u);
+         EXPECT_EQ(m.voice_gain[2], 55);
+     }},
+    {"VoxResponse", [](CommandEncoder& e) { e.SetVoxResponse(4, 2); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.vox_response[3], 2); }},
+    {"RxAudioDelay", [](CommandEncoder& e) { e.SetRxAudioDelay(5, 0.25); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.rx_audio_delay[4], 25u); }},
+    {"RepeaterPort", [](CommandEncoder& e) { e.SetPortType(6, true); },
+     [](const DeviceMirror& m) { EXPECT_TRUE(PortBit(m.xpt_private[5], 6)); }},
+    {"ResourceType", [](CommandEncoder& e) { e.SetResourceType(7, 1); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.resource_manager.get_resource_type(6), resource_t::RESOURCE_TAIT_RADIO_T);
+     }},
+    {"PttControlWithLoopback", [](CommandEncoder& e) { e.SetPttControl(0, 2); },
+     [](const DeviceMirror& m) {
+         EXPECT_TRUE(PortBit(m.supervisory_ptt_enable, 1));
+         EXPECT_TRUE(PortBit(m.cor_ptt_loopback_portmask, 1));
+     }},
+    {"ReceiverAccessByCor",
+     [](CommandEncoder& e) {
+         zircommands::ReceiverAccessConditions conditions;
+         conditions.require_all = true;
+         conditions.cor = true;
+         e.SetReceiverAccess(2, conditions);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_FALSE(PortBit(m.rx_access_mask.snr, 2));
+         EXPECT_TRUE(PortBit(m.rx_access_mask.cor, 2));
+         EXPECT_FALSE(PortBit(m.rx_access_mask.pl, 2));
+     }},
+    {"ActiveLevels", [](CommandEncoder& e) { e.SetActiveLevels(2, false, true); },
+     [](const DeviceMirror& m) {
+         EXPECT_FALSE(PortBit(m.cor_active_high, 2));
+         EXPECT_TRUE(PortBit(m.pl_active_high, 2));
+     }},
+    {"RadioDescription",
+     [](CommandEncoder& e) { e.SetRadioDescription(0, "Fire dispatch, north"); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.radio_description[0], "Fire dispatch, north"); }},
+    {"UserPersonalityLoaded", [](CommandEncoder& e) { e.LoadPersonality(1, 0, 3); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.personality_index[3].t, 1);
+         EXPECT_EQ(m.personality_index[3].i, 0);
+     }},
+    {"UserPersonalitySaved", [](CommandEncoder& e) { e.SavePersonality(2, 5); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.user_personalities[5].name, "EMS"); }},
+    {"HangTimer", [](CommandEncoder& e) { e.SetHangTimer(0, 2.5); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.timers[24].rst, 250);
+         EXPECT_EQ(m.hang_timer_subset[0].rst, 250);
+     }},
+    {"TimeOutTimer", [](CommandEncoder& e) { e.SetTimeOutTimer(1, 90); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.time_out_timer_subset[1].rst, 90); }},
+    {"CwIdentification", [](CommandEncoder& e) { e.SetCwId(0, "WQZX999"); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(Lines(Macro(m, 380)), std::vector<std::string>{"118 WQZX999"});
+     }},
+    {"VoiceIdentification", [](CommandEncoder& e) { e.SetVoiceId(1, "Police two"); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(Lines(Macro(m, 321)), std::vector<std::string>{"66 [polite:381]Police two"});
+     }},
+    {"IdentificationToggled", [](CommandEncoder& e) { e.SetIdsEnabled(2); },
+     [](const DeviceMirror& m) { EXPECT_TRUE(PortBit(m.en_disable_ids, 3)); }},
+    {"CourtesyBeepBackToDefault",
+     [](CommandEncoder& e) {
+         e.SetCourtesyBeepTone(4, true, 30, 2, 1200, 0);
+         e.SetDefaultCourtesyBeep(4);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(Lines(Macro(m, 396)), std::vector<std::string>{"40 0200010900"});
+     }},
+};
+
+const Edit kGatewaySettingEdits[] = {
+    {"GroupEnabled", [](CommandEncoder& e) { e.SetGroupEnabled(5, true); },
+     [](const DeviceMirror& m) { EXPECT_TRUE(m.port_group_enabled[4]); }},
+    {"ProgrammingCode", [](CommandEncoder& e) { e.SetProgrammingCode("*99"); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(std::string(m.commands[557].nm, m.commands[557].nl), "*99");
+     }},
+    {"CommandCodeAndLevel",
+     [](CommandEncoder& e) {
+         e.SetCommandCode(12, "4321");
+         e.SetCommandSecurityLevel(12, 5);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(std::string(m.commands[12].nm, m.commands[12].nl), "4321");
+         EXPECT_EQ(m.commands[12].ul, 5);
+     }},
+    {"CommandReceivers", [](CommandEncoder& e) { e.SetCommandReceivers(12, "01-03"); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.commands[12].eb, 0x0FF8); }},
+    {"ActionLevelsWithTheTopBit", [](CommandEncoder& e) { e.SetActionLevels(0x80000001u, 7); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.user_actions, 0x80000001u);
+         EXPECT_EQ(m.admin_actions, 7u);
+     }},
+    {"UserPassword", [](CommandEncoder& e) { e.SetPassword(1, "newuser"); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.user_password, "newuser"); }},
+    {"PendingNetworkAddress", [](CommandEncoder& e) { e.SetIpAddress("10.1.2.3"); },
+     [](const DeviceMirror& m) {
+         EXPECT_STREQ(m.NetworkConfigStruct.ipa, "10.1.2.3");
+         EXPECT_STREQ(m.CurrentNetworkConfig.ipa, "192.168.10.20");
+         EXPECT_TRUE(m.NetworkConfigurationChanged);
+     }},
+    {"PendingDhcp", [](CommandEncoder& e) { e.SetUseDhcp(true); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.NetworkConfigStruct.dhcp, 1); }},
+    {"OutputLineOff", [](CommandEncoder& e) { e.SetOutputOff(2); },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.output_line_mirror, 0x04); }},
+    {"ConsolePushToTalkKeyedAndReleased",
+     [](CommandEncoder& e) {
+         e.PttOn(3, 5);
+         e.PttOff(3);
+     },
+     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.port_active, 3)); }},
+    {"SettingsSaved", [](CommandEncoder& e) { e.SaveSettings(); },
+     [](const DeviceMirror& m) {
+         EXPECT_STREQ(m.BuildDateTimeLastSavedWith, m.BuildDateTimeCurrent);
+     }},
+};
+
+// The edits share one connection, as an operator's session would; each leaves the mirror
+// agreeing with the gateway.
 class Editing : public SimulatorFixture, public ::testing::WithParamInterface<Edit> {
 protected:
+    Editing() : SimulatorFixture(SharedSession()) {}
+
+    static SimulatorSession* SharedSession() {
+        if (shared_session_ == nullptr) {
+            shared_session_ = std::make_unique<SimulatorSession>();
+        }
+        return shared_session_.get();
+    }
+    static void TearDownTestSuite() { shared_session_.reset(); }
+
     void SetUp() override {
+        const bool first = console == nullptr;
         SimulatorFixture::SetUp();
-        if (!HasFatalFailure()) {
+        if (first && !HasFatalFailure()) {
             ConnectAndSynchronise();
         }
+        ASSERT_TRUE(console != nullptr && console->IsConnected())
+            << "the shared connection is lost";
     }
+
+private:
+    static inline std::unique_ptr<SimulatorSession> shared_session_;
 };
 
 TEST_P(Editing, ComesBackThroughTheMirror) {
@@ -168,8 +328,11 @@ TEST_P(Editing, ComesBackThroughTheMirror) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, Editing, ::testing::ValuesIn(kEdits),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kEditName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Destinations, Editing, ::testing::ValuesIn(kEdits), kEditName);
+INSTANTIATE_TEST_SUITE_P(PortSettings, Editing, ::testing::ValuesIn(kPortSettingEdits), kEditName);
+INSTANTIATE_TEST_SUITE_P(GatewaySettings, Editing, ::testing::ValuesIn(kGatewaySettingEdits),
+                         kEditName);
 
 }  // namespace
 }  // namespace integration

@@ -3,12 +3,25 @@
 
 namespace integration {
 
+SimulatorFixture::SimulatorFixture(SimulatorSession* shared)
+    : own_session_(shared == nullptr ? std::make_unique<SimulatorSession>() : nullptr),
+      session_(shared == nullptr ? *own_session_ : *shared),
+      shared_(shared != nullptr),
+      gateway(session_.gateway),
+      console(session_.console) {}
+
 void SimulatorFixture::SetUp() {
+    if (console != nullptr) {
+        return;  // a shared session, already started
+    }
     ASSERT_TRUE(gateway.Start()) << gateway.Error();
     console = std::make_unique<ConsoleCore>(gateway.TelnetPort(), gateway.DevicePassword());
 }
 
 void SimulatorFixture::TearDown() {
+    if (shared_) {
+        return;
+    }
     console.reset();
     gateway.Stop();
 }

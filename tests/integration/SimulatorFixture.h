@@ -17,8 +17,17 @@
 
 namespace integration {
 
+// A simulator and the console connected to it.
+struct SimulatorSession {
+    GatewaySimulator gateway;
+    std::unique_ptr<ConsoleCore> console;  // ended before the simulator
+};
+
 class SimulatorFixture : public ::testing::Test {
 protected:
+    // Each test gets its own session, unless the suite hands in one that its tests share (the
+    // first test starts and connects it; the suite ends it).
+    explicit SimulatorFixture(SimulatorSession* shared = nullptr);
     void SetUp() override;
     void TearDown() override;
 
@@ -43,8 +52,14 @@ protected:
         return MirrorDifferences(*console->mirror, gateway.Dump());
     }
 
-    GatewaySimulator gateway;
-    std::unique_ptr<ConsoleCore> console;
+private:
+    std::unique_ptr<SimulatorSession> own_session_;
+    SimulatorSession& session_;
+    bool shared_;
+
+protected:
+    GatewaySimulator& gateway;
+    std::unique_ptr<ConsoleCore>& console;
 };
 
 }  // namespace integration
