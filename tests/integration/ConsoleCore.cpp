@@ -8,15 +8,24 @@
 
 namespace integration {
 
-TelnetSettings::TelnetSettings(quint16 port, std::string password)
-    : password_(std::move(password)) {
-    port_.kind = LinkPortKind::dlWinsock;
-    port_.address = "127.0.0.1";
-    port_.tcp_port = port;
+LinkPortSettings TelnetTo(quint16 port) {
+    LinkPortSettings settings;
+    settings.kind = LinkPortKind::dlWinsock;
+    settings.address = "127.0.0.1";
+    settings.tcp_port = port;
+    return settings;
 }
 
-ConsoleCore::ConsoleCore(quint16 telnet_port, const std::string& device_password)
-    : settings(telnet_port, device_password),
+LinkPortSettings SerialDevice(const std::string& device) {
+    LinkPortSettings settings;
+    settings.kind = LinkPortKind::dlWin32;
+    settings.serial_port = device;
+    settings.baud = 115200;
+    return settings;
+}
+
+ConsoleCore::ConsoleCore(const LinkPortSettings& port, const std::string& device_password)
+    : settings(port, device_password),
       link(serial_port, tcp_port, settings, clock),
       mirror(std::make_unique<DeviceMirror>()),
       mirror_settings(*mirror),

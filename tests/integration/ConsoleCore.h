@@ -16,6 +16,7 @@
 #include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/link/qt/QtConnectionManagerTimer.h"
+#include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
 #include "source/mirror/DeviceMirror.h"
@@ -24,12 +25,13 @@
 
 namespace integration {
 
-// The telnet connection settings of the test.
-class TelnetSettings final : public ConnectionSettingsSource {
+// The connection settings of the test: telnet to the loopback address, or a serial device.
+class TestConnectionSettings final : public ConnectionSettingsSource {
 public:
-    TelnetSettings(quint16 port, std::string password);
+    TestConnectionSettings(LinkPortSettings port, std::string password)
+        : port_(std::move(port)), password_(std::move(password)) {}
     LinkPortSettings PortSettings() const override { return port_; }
-    std::string ComPortText() const override { return "COM1"; }
+    std::string ComPortText() const override { return port_.serial_port; }
     std::string DevicePassword() const override { return password_; }
 
 private:
@@ -37,15 +39,8 @@ private:
     std::string password_;
 };
 
-// A serial port that is never chosen.
-class UnusedSerialPort final : public LinkPort {
-public:
-    void SetListener(LinkPortListener*) override {}
-    bool Open(const LinkPortSettings&) override { return false; }
-    bool Close() override { return true; }
-    bool IsOpen() const override { return false; }
-    bool Write(std::string_view) override { return false; }
-};
+LinkPortSettings TelnetTo(quint16 port);
+LinkPortSettings SerialDevice(const std::string& device);
 
 // The connection status window: the states it was shown and the rows of its log.
 class RecordingStatusView final : public ConnectionStatusView {
@@ -119,7 +114,9 @@ public:
 
 class ConsoleCore {
 public:
-    ConsoleCore(quint16 telnet_port, const std::string& device_password);
+    ConsoleCore(const LinkPortSettings& port, const std::string& device_password);
+    ConsoleCore(quint16 telnet_port, const std::string& device_password)
+        : ConsoleCore(TelnetTo(telnet_port), device_password) {}
     ~ConsoleCore();
     ConsoleCore(const ConsoleCore&) = delete;
     ConsoleCore& operator=(const ConsoleCore&) = delete;
@@ -135,8 +132,8 @@ public:
     // The recent status rows and states, for failure messages.
     std::string Describe() const;
 
-    TelnetSettings settings;
-    UnusedSerialPort serial_port;
+    TestConnectionSettings settings;
+    QtSerialLinkPort serial_port;
     QtTcpLinkPort tcp_port;
     QtWaitClock clock;
     SerialCommClass link;

@@ -66,6 +66,11 @@ bool GatewaySimulator::ReadListeningLine() {
             if (match.hasMatch()) {
                 telnet_port_ = static_cast<quint16>(match.captured(1).toUInt());
                 control_port_ = static_cast<quint16>(match.captured(3).toUInt());
+                static const QRegularExpression serial(R"( serial=(\S+))");
+                const QRegularExpressionMatch device = serial.match(line);
+                if (device.hasMatch()) {
+                    serial_device_ = device.captured(1).toStdString();
+                }
                 return true;
             }
         }

@@ -24,6 +24,8 @@ public:
     const std::string& Error() const { return error_; }
 
     quint16 TelnetPort() const { return telnet_port_; }
+    // The pseudo-terminal of the serial console (started with --serial-pty).
+    const std::string& SerialDevice() const { return serial_device_; }
     const std::string& DevicePassword() const { return password_; }
 
     // One control-port request; the reply object, or one with "ok" false and the reason in
@@ -52,5 +54,6 @@ private:
     std::string error_;
     std::string stderr_text_;
     quint16 telnet_port_ = 0;
+    std::string serial_device_;
     quint16 control_port_ = 0;
 };

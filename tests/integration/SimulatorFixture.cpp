@@ -14,7 +14,7 @@ void SimulatorFixture::SetUp() {
     if (console != nullptr) {
         return;  // a shared session, already started
     }
-    ASSERT_TRUE(gateway.Start()) << gateway.Error();
+    ASSERT_TRUE(gateway.Start(SimulatorArguments())) << gateway.Error();
     console = std::make_unique<ConsoleCore>(gateway.TelnetPort(), gateway.DevicePassword());
 }
 

@@ -30,6 +30,8 @@ protected:
     explicit SimulatorFixture(SimulatorSession* shared = nullptr);
     void SetUp() override;
     void TearDown() override;
+    // Extra simulator options of a scenario.
+    virtual QStringList SimulatorArguments() const { return {}; }
 
     // Starts connecting with the given keep-alive settings and waits for "Connected" and for the
     // gateway to have caught up with the synchronisation request.
