@@ -105,7 +105,6 @@ struct ConsoleApplication::Parts {
           commands(encoder),
           form(view_source, commands, &link, &host),
           form_link(form),
-          internal_errors(&form),
           connection_window(
               link_settings,
               {[this] { link.CloseLink(); }, [this] { manager.Dispatch(START_CONNECTING); },
@@ -125,6 +124,7 @@ struct ConsoleApplication::Parts {
           status_widget_geometry(status_form),
           status_geometry(&status_widget_geometry, kConnectionStatusFormSection),
           secret_store(secrets) {
+        internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
         link.SetEventSink(&manager);
         link.SetMirrorHooks(&mirror_hooks);
@@ -135,6 +135,8 @@ struct ConsoleApplication::Parts {
         timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
     }
 
+    // First, so that broken rules met while the rest is built are reported too.
+    InternalErrorReporter internal_errors;
     AppLinkSettings link_settings;
     LinkSettingsSource link_source;
     QtSerialLinkPort serial_port;
@@ -150,7 +152,6 @@ struct ConsoleApplication::Parts {
     EncoderMainWindowCommands commands;
     TForm1 form;
     MainWindowLinkAdaptor form_link;
-    InternalErrorReporter internal_errors;
     QtConnectionManagerTimer timer;
     NoPeers peers;
     ConnectionWindow connection_window;

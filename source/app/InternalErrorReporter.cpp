@@ -10,7 +10,7 @@
 
 Q_LOGGING_CATEGORY(lcInternalError, "zoratovix.internal")
 
-InternalErrorReporter::InternalErrorReporter(QWidget* owner) : owner_(owner) {
+InternalErrorReporter::InternalErrorReporter() {
     set_internal_error_handler(
         [this](const char* rule, const char* file, int line) { Report(rule, file, line); });
 }
@@ -19,27 +19,43 @@ InternalErrorReporter::~InternalErrorReporter() {
     set_internal_error_handler({});
 }
 
+void InternalErrorReporter::SetOwner(QWidget* owner) {
+    owner_ = owner;
+    if (box_pending_) {
+        PostBox();
+    }
+}
+
 void InternalErrorReporter::Report(const char* rule, const char* file, int line) {
     const QString where = QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(file)).arg(line);
     const QString broken = QString::fromLatin1(rule);
     qCCritical(lcInternalError).noquote() << "internal error:" << broken << "at" << where;
-    if (++reports_ > 1 || owner_.isNull()) {
+    if (++reports_ > 1) {
         return;
     }
-    const QString text = QStringLiteral(
-                             "An internal error was detected and logged. The console carries "
-                             "on; later internal errors are only logged.\n\n%1\n(%2)")
-                             .arg(broken, where);
-    QWidget* owner = owner_.data();
-    QMetaObject::invokeMethod(
-        owner, [owner, text] { ShowBox(owner, text); }, Qt::QueuedConnection);
+    first_report_ = QStringLiteral(
+                        "An internal error was detected and logged. The console carries on; "
+                        "later internal errors are only logged.\n\n%1\n(%2)")
+                        .arg(broken, where);
+    box_pending_ = true;
+    if (!owner_.isNull()) {
+        PostBox();
+    }
 }
 
-void InternalErrorReporter::ShowBox(QWidget* owner, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
-                                QMessageBox::Ok, owner);
-    box->setObjectName("InternalErrorBox");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+void InternalErrorReporter::PostBox() {
+    box_pending_ = false;
+    QWidget* owner = owner_.data();
+    const QString text = first_report_;
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, text] {
+            auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
+                                        QMessageBox::Ok, owner);
+            box->setObjectName("InternalErrorBox");
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+        },
+        Qt::QueuedConnection);
 }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "source/app/ConsoleApplication.h"
+#include "source/app/InternalErrorReporter.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/ui/TConnectionStatusForm.h"
 #include "source/settings/SecretStore.h"
@@ -277,6 +278,32 @@ private slots:
         QVERIFY(boxes.first()->isVisible());
         QVERIFY(boxes.first()->text().contains("p_resource != NULL"));
         QVERIFY(console_->MainWindow().isVisible());
+    }
+
+    void internalErrorReporterShowsFirstReport_data() {
+        QTest::addColumn<bool>("owner_first");
+        QTest::newRow("window there") << true;
+        QTest::newRow("reported before the window exists") << false;
+    }
+    void internalErrorReporterShowsFirstReport() {
+        QFETCH(bool, owner_first);
+        QWidget owner;
+        InternalErrorReporter reporter;
+        if (owner_first) {
+            reporter.SetOwner(&owner);
+        }
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("internal error: first .*"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("internal error: second .*"));
+        reporter.Report("first", "a.cpp", 1);
+        reporter.Report("second", "b.cpp", 2);
+        if (!owner_first) {
+            reporter.SetOwner(&owner);
+        }
+        QCoreApplication::sendPostedEvents();
+        const auto boxes = owner.findChildren<QMessageBox*>("InternalErrorBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first()->text().contains("first\n(a.cpp:1)"));
+        QCOMPARE(reporter.ReportCount(), 2);
     }
 };
 
