@@ -130,6 +130,23 @@ TEST_F(LostConnection, GatewayResetLosesUnsavedChangesAndTheMirrorFollows) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
+// Known gap, kept as a ready reproduction: states 4 to 6 have no time limit and the link's
+// disconnect notice raises no event, so a connection lost while the full report is arriving
+// leaves the console in "Synchronizing" for good (until the operator reconnects).
+TEST_F(LostConnection, DISABLED_DroppedWhileSynchronisingIsReopened) {
+    // A slow link keeps the console in "Synchronizing" long enough to cut it there.
+    gateway.Fault("throttle", {{"baud", 2000}});
+    gateway.Fault("corrupt_crc", {{"count", 1}});
+    gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
+    ASSERT_TRUE(Eventually([this] { return console->manager.State() == 6; }, "Synchronizing"));
+
+    gateway.Fault("drop");
+
+    ASSERT_TRUE(Eventually([this] { return console->manager.State() != 6; },
+                           "the console to give up the lost connection", 15000));
+    ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again"));
+}
+
 TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     const std::size_t states_before = console->status.states.size();
 
