@@ -91,8 +91,10 @@ TEST_F(CommandRoundTrip, SelectingAChannelForAPortWithARadio) {
 
 TEST_F(CommandRoundTrip, ARefusedChannelLeavesTheMirrorAsItWasButStillCatchesUp) {
     // Destination 50 is empty: the gateway refuses, and only the sequence number moves.
+    console->view.TakeReceived();
     ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SelectDestination(2, 50); }));
 
+    EXPECT_THAT(console->view.TakeReceived(), ::testing::HasSubstr("[ERROR"));
     EXPECT_EQ(mirror().resource_manager.get_selected_destination_index(1), 5);
     EXPECT_EQ(mirror().per_cmd_source_sync_value[console->CommandSource()],
               console->link.SequenceCounter());

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "source/encoder/CommandEncoder.h"
@@ -92,14 +93,19 @@ public:
     void HideFirmwareProgress() override {}
 };
 
-// The status bar panels the link writes ("Connected", "Updating...").
+// The status bar panels the link writes ("Connected", "Updating..."), and a terminal window that
+// is always open, so every text received from the gateway is kept.
 class RecordingLinkView final : public LinkView {
 public:
     void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
-    bool TerminalVisible() const override { return false; }
-    void TerminalAddText(std::string_view) override {}
+    bool TerminalVisible() const override { return true; }
+    void TerminalAddText(std::string_view text) override { received.append(text); }
+
+    // The text received since the last call.
+    std::string TakeReceived() { return std::exchange(received, {}); }
 
     std::map<int, std::string> panels;
+    std::string received;
 };
 
 // Counts the refreshes the mirror asks of the windows.

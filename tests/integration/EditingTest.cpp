@@ -9,7 +9,9 @@
 namespace integration {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct Edit {
     const char* name;
@@ -236,6 +238,41 @@ const Edit kPortSettingEdits[] = {
      }},
     {"IdentificationToggled", [](CommandEncoder& e) { e.SetIdsEnabled(2); },
      [](const DeviceMirror& m) { EXPECT_TRUE(PortBit(m.en_disable_ids, 3)); }},
+    {"EveryTimerKind",
+     [](CommandEncoder& e) {
+         e.SetMiniHangTimer(5, 0.8);
+         e.SetKeyupDelayTimer(1, 0.5);
+         e.SetInitialIdTimer(2, 300);
+         e.SetImpoliteIdTimer(3, 120);
+         e.SetPendingIdTimer(4, 30);
+         e.SetHalfDuplex(0, true);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(m.mini_hang_timer_subset[5].rst, 80);
+         EXPECT_EQ(m.keyup_delay_timer_subset[1].rst, 50);
+         EXPECT_EQ(m.initial_id_timer_subset[2].rst, 30000);
+         EXPECT_EQ(m.impolite_id_timer_subset[3].rst, 12000);
+         EXPECT_EQ(m.pending_id_timer_subset[4].rst, 3000);
+         EXPECT_EQ(m.rx_force_half_duplex_timer_subset[0].rst, 25);
+     }},
+    {"IdentificationsSameAsPortOne",
+     [](CommandEncoder& e) {
+         e.SetCwIdSameAsPort1(1);
+         e.SetVoiceIdSameAsPort1(2);
+     },
+     [](const DeviceMirror& m) {
+         ASSERT_EQ(Lines(Macro(m, 381)).size(), 1u);
+         EXPECT_THAT(Lines(Macro(m, 381))[0], ::testing::StartsWith("380"));
+         ASSERT_EQ(Lines(Macro(m, 322)).size(), 1u);
+         EXPECT_THAT(Lines(Macro(m, 322))[0], ::testing::StartsWith("320"));
+     }},
+    {"CourtesyBeepAsText",
+     [](CommandEncoder& e) { e.SetCourtesyBeepText(0, true, "020 001 0700"); },
+     [](const DeviceMirror& m) {
+         EXPECT_EQ(Lines(Macro(m, 392)), std::vector<std::string>{"40 0200010700"});
+     }},
+    {"PortTimeOutReset", [](CommandEncoder& e) { e.ResetPortTimeout(2); },
+     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.rx_timed_out, 3)); }},
     {"CourtesyBeepBackToDefault",
      [](CommandEncoder& e) {
          e.SetCourtesyBeepTone(4, true, 30, 2, 1200, 0);
@@ -277,10 +314,38 @@ const Edit kGatewaySettingEdits[] = {
          EXPECT_STREQ(m.CurrentNetworkConfig.ipa, "192.168.10.20");
          EXPECT_TRUE(m.NetworkConfigurationChanged);
      }},
+    {"PendingNetmaskGatewayAndDisabled",
+     [](CommandEncoder& e) {
+         e.SetIpNetmask("255.255.0.0");
+         e.SetIpGateway("10.1.0.1");
+         e.SetNetworkEnabled(false);
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_STREQ(m.NetworkConfigStruct.ipn, "255.255.0.0");
+         EXPECT_STREQ(m.NetworkConfigStruct.gat, "10.1.0.1");
+         EXPECT_EQ(m.NetworkConfigStruct.en, 0);
+     }},
+    {"NetworkSettingsReported", [](CommandEncoder& e) { e.RequestNetworkSettings(); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.CurrentNetworkConfig.ipa, "192.168.10.20"); }},
+    {"AdministratorPassword", [](CommandEncoder& e) { e.SetPassword(2, "newadmin"); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.admin_password, "newadmin"); }},
+    // No port is receiving, so no audio flows; the route is switched off again.
+    {"VoipStreamOnAndOff",
+     [](CommandEncoder& e) {
+         e.SetVoipStream(true, "127.0.0.1");
+         e.SetVoipStream(false, "");
+     },
+     [](const DeviceMirror&) {}},
     {"PendingDhcp", [](CommandEncoder& e) { e.SetUseDhcp(true); },
      [](const DeviceMirror& m) { EXPECT_EQ(m.NetworkConfigStruct.dhcp, 1); }},
     {"OutputLineOff", [](CommandEncoder& e) { e.SetOutputOff(2); },
      [](const DeviceMirror& m) { EXPECT_EQ(m.output_line_mirror, 0x04); }},
+    {"OutputLineOffAndOnAgain",
+     [](CommandEncoder& e) {
+         e.SetOutputOff(3);
+         e.SetOutputOn(3);
+     },
+     [](const DeviceMirror& m) { EXPECT_EQ(m.output_line_mirror & 0x08, 0); }},
     {"ConsolePushToTalkKeyedAndReleased",
      [](CommandEncoder& e) {
          e.PttOn(3, 5);
@@ -322,8 +387,11 @@ private:
 };
 
 TEST_P(Editing, ComesBackThroughTheMirror) {
+    console->view.TakeReceived();
     ASSERT_TRUE(SendAndWaitForUpdate([this] { GetParam().send(console->encoder); }));
 
+    EXPECT_THAT(console->view.TakeReceived(), Not(HasSubstr("[ERROR")))
+        << "the gateway refused a command";
     GetParam().expect(*console->mirror);
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
