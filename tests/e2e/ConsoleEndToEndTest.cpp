@@ -1,0 +1,332 @@
+// The whole console, wired as the executable wires it, against the gateway simulator over
+// loopback: telnet login, synchronisation, patching, group sets, channel changes, and recovery
+// from a dropped connection and from a corrupted CRC. The steps build on each other in order.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include "source/app/CommandLine.h"
+#include "source/app/ConsoleApplication.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/Main.h"
+#include "source/ui/main/PatchButton.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/e2e/SimulatorProcess.h"
+
+namespace {
+
+using port_groups::NodeKind;
+
+constexpr int kWaitMs = 30000;
+// Not the factory password, so the login proves the saved connection's password is used.
+const char* const kDevicePassword = "e2e-Pw#31";
+
+// Group masks of the simulator's installation: group 1 holds ports 1 and 2, group 2 ports 3 and
+// 5; group set 2 has ports 1-3 in group 1, 5 and 6 in group 2, 9 and 10 in group 3.
+constexpr int kGroup2Mask = (1 << 2) | (1 << 4);
+
+}  // namespace
+
+class ConsoleEndToEndTest final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir directory_;
+    std::unique_ptr<SimulatorProcess> simulator_;
+    std::unique_ptr<ConsoleApplication> console_;
+    QTimer modal_watch_;
+    QStringList message_boxes_;  // texts of message boxes that popped up (and were closed)
+
+    TForm1& Form() { return console_->MainWindow(); }
+
+    template <class T>
+    T* Child(const char* name) {
+        T* child = Form().findChild<T*>(name);
+        if (child == nullptr) {
+            qFatal("missing control %s", name);
+        }
+        return child;
+    }
+
+    ResourceTreeWidget* Tree() { return Child<ResourceTreeWidget>("ResourceTree"); }
+
+    QTreeWidgetItem* FindNode(NodeKind kind, int index) {
+        for (QTreeWidgetItemIterator it(Tree()); *it; ++it) {
+            if (ResourceTreeWidget::KindOf(*it) == kind &&
+                ResourceTreeWidget::IndexOf(*it) == index) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+
+    // 0-based group index the tree shows port (0-based) under; -1 under the root, -2 not shown.
+    int GroupOfPortNode(int port0) {
+        QTreeWidgetItem* node = FindNode(NodeKind::Port, port0);
+        if (node == nullptr) {
+            return -2;
+        }
+        QTreeWidgetItem* parent = node->parent();
+        if (parent != nullptr && ResourceTreeWidget::KindOf(parent) == NodeKind::Group) {
+            return ResourceTreeWidget::IndexOf(parent);
+        }
+        return -1;
+    }
+
+    // The ports (1-based) the tree shows under a group (0-based).
+    QList<int> PortsUnderGroup(int group0) {
+        QList<int> ports;
+        QTreeWidgetItem* group = FindNode(NodeKind::Group, group0);
+        for (int i = 0; group != nullptr && i < group->childCount(); ++i) {
+            if (ResourceTreeWidget::KindOf(group->child(i)) == NodeKind::Port) {
+                ports << ResourceTreeWidget::IndexOf(group->child(i)) + 1;
+            }
+        }
+        std::sort(ports.begin(), ports.end());
+        return ports;
+    }
+
+    QString Updating() { return Form().StatusPanelText(3); }
+
+    // Collects commands until one matches; everything seen is kept in *seen.
+    bool WaitForCommand(const QRegularExpression& pattern, QStringList* seen,
+                        int timeout_ms = kWaitMs) {
+        QDeadlineTimer deadline(timeout_ms);
+        while (true) {
+            *seen += simulator_->TakeCommands();
+            for (const QString& text : *seen) {
+                if (pattern.match(text).hasMatch()) {
+                    return true;
+                }
+            }
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QTest::qWait(100);
+        }
+    }
+
+    // Synchronised: the full report was asked for and a sequence request came after it.
+    bool WaitForSynchronisation(QStringList* seen, int timeout_ms = kWaitMs) {
+        QDeadlineTimer deadline(timeout_ms);
+        while (true) {
+            *seen += simulator_->TakeCommands();
+            // indexOf with a pattern wants the whole text to match.
+            const auto report = seen->indexOf(QRegularExpression("N215\\s*"));
+            if (report >= 0 && seen->indexOf(QRegularExpression("N236 \\d+"), report) > report &&
+                Tree()->topLevelItemCount() > 0 && Tree()->topLevelItem(0)->childCount() > 0) {
+                return true;
+            }
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QTest::qWait(100);
+        }
+    }
+
+    // A message box would stall the event loop of a test: note its text and close it.
+    void CloseMessageBoxes() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message_boxes_ << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    }
+
+    void WriteSettings(const QString& path) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        // The password in the file stands for a remembered one; the console keeps it in memory.
+        file.write(QStringLiteral("[SavedConnectionsSection]\n"
+                                  "ItemIndex=0\n"
+                                  "Description0=Simulator\n"
+                                  "DeviceLayer0=dlWinsock\n"
+                                  "IP0=127.0.0.1\n"
+                                  "ComPort0=1\n"
+                                  "BaudRate0=8\n"
+                                  "Pwd0=%1\n"
+                                  "PwdEn0=1\n"
+                                  "[GeneralSection]\n"
+                                  "CheckForUpdatesOnStartUp=0\n")
+                       .arg(kDevicePassword)
+                       .toUtf8());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(directory_.isValid());
+        simulator_ = std::make_unique<SimulatorProcess>(kDevicePassword);
+        QVERIFY2(simulator_->Start(), qPrintable(simulator_->Error()));
+
+        const QString settings = directory_.filePath("ZoraTovixSettings.ini");
+        WriteSettings(settings);
+        CommandLineOptions options =
+            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
+                              std::to_string(simulator_->TelnetPort()), "--ftp-port",
+                              std::to_string(simulator_->FtpPort())});
+        QVERIFY(options.error.empty());
+
+        connect(&modal_watch_, &QTimer::timeout, this, &ConsoleEndToEndTest::CloseMessageBoxes);
+        modal_watch_.start(100);
+        console_ = std::make_unique<ConsoleApplication>(options);
+        console_->Show();
+    }
+
+    void cleanupTestCase() {
+        if (console_) {
+            Form().close();
+            console_.reset();
+        }
+        if (simulator_) {
+            simulator_->Stop();
+        }
+    }
+
+    void cleanup() { QVERIFY2(message_boxes_.isEmpty(), qPrintable(message_boxes_.join(" | "))); }
+
+    void connectsLogsInAndSynchronises() {
+        QStringList seen;
+        QVERIFY2(WaitForSynchronisation(&seen), qPrintable(seen.join(" | ")));
+        QVERIFY(seen.contains("N214 1"));
+        const QJsonArray sessions =
+            simulator_->Request({{"cmd", "sessions"}}).value("sessions").toArray();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions[0].toObject().value("mode").toString(), QString("client"));
+        QVERIFY(sessions[0].toObject().value("remote_logging").toBool());
+
+        QTreeWidgetItem* root = Tree()->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("ZORA"));
+        // Ports 1-10 are installed with their names; groups 1-5 carry theirs.
+        for (int p = 0; p < 12; ++p) {
+            QTreeWidgetItem* node = FindNode(NodeKind::Port, p);
+            QCOMPARE(node != nullptr, p < 10);
+            if (node != nullptr) {
+                const QString name = simulator_->Get("radio_name", p).toString();
+                QVERIFY2(node->text(0).startsWith(name), qPrintable(node->text(0)));
+            }
+        }
+        for (int g = 0; g < 5; ++g) {
+            QTreeWidgetItem* node = FindNode(NodeKind::Group, g);
+            QVERIFY(node != nullptr);
+            QCOMPARE(node->text(0), simulator_->Get("group_name", g).toString());
+        }
+        QCOMPARE(PortsUnderGroup(0), (QList<int>{1, 2}));
+        QCOMPARE(Form().StatusPanelText(0), QString("Connected"));
+        QVERIFY(Updating().isEmpty());
+        QVERIFY(!Child<QWidget>("NotConnectedLabel")->isVisible());
+    }
+
+    void patchesPortThreeOntoGroupTwo() {
+        // The installation already has port 3 in group 2: take it out from the gateway's side.
+        simulator_->Set("ports_monitoring_port_group", 1, kGroup2Mask & ~(1 << 2));
+        simulator_->Set("ports_that_tx_to_port_group", 1, kGroup2Mask & ~(1 << 2));
+        QTRY_COMPARE_WITH_TIMEOUT(GroupOfPortNode(2), -1, kWaitMs);
+        simulator_->TakeCommands();
+
+        // What a drop of port 3 on group 2 in the tree does.
+        emit Tree()->nodeDropped(FindNode(NodeKind::Port, 2), FindNode(NodeKind::Group, 1));
+        QCOMPARE(Updating(), QString("Updating..."));
+
+        QStringList seen;
+        QVERIFY2(WaitForCommand(QRegularExpression("^N236 \\d+"), &seen),
+                 qPrintable(seen.join(" | ")));
+        const auto patch = seen.indexOf("N017 0 0 0 02 03 ");
+        QVERIFY2(patch >= 0, qPrintable(seen.join(" | ")));
+        QVERIFY2(seen.indexOf(QRegularExpression("N236 \\d+"), patch) > patch,
+                 qPrintable(seen.join(" | ")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        QCOMPARE(GroupOfPortNode(2), 1);
+        QCOMPARE(simulator_->Get("ports_monitoring_port_group", 1).toInt(), kGroup2Mask);
+    }
+
+    void selectsGroupSetTwo() {
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        QCOMPARE(box->currentIndex(), 0);
+        simulator_->TakeCommands();
+        emit box->activated(1);
+
+        QStringList seen;
+        QVERIFY2(WaitForCommand(QRegularExpression("^N239 0 1\\s*$"), &seen),
+                 qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(simulator_->Get("active_group_set").toInt(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(PortsUnderGroup(0), (QList<int>{1, 2, 3}), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(PortsUnderGroup(2), (QList<int>{9, 10}));
+    }
+
+    void changesChannelFromSidePanel() {
+        // Port 1 carries a Tait radio; its list starts with channels it may use.
+        Form().SetSelectedPort(1);
+        DestinationsSidePanel& panel = Form().SidePanel();
+        const auto& list = panel.Logic().List(0);
+        QVERIFY(list.size() > 2);
+        const int current = simulator_->Request({{"cmd", "get"}, {"name", "resource_manager"}})
+                                .value("value")
+                                .toObject()
+                                .value("sel")
+                                .toArray()[0]
+                                .toInt();
+        int row = 0;
+        while (row < static_cast<int>(list.size()) && list[row] == current) {
+            ++row;
+        }
+        const int destination0 = list[row];
+        simulator_->TakeCommands();
+        emit panel.rowClicked(row, Qt::LeftButton);
+
+        QStringList seen;
+        const QString expected = QString::asprintf("^N224\\s+01 1 %03d\\s*$", destination0 + 1);
+        QVERIFY2(WaitForCommand(QRegularExpression(expected), &seen), qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            simulator_->Request({{"cmd", "get"}, {"name", "resource_manager"}})
+                .value("value")
+                .toObject()
+                .value("sel")
+                .toArray()[0]
+                .toInt(),
+            destination0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+    }
+
+    void reconnectsAfterTheGatewayDropsTheConnection() {
+        simulator_->TakeCommands();
+        QVERIFY(simulator_->Fault("drop").value("ok").toBool());
+        QStringList seen;
+        QVERIFY2(WaitForSynchronisation(&seen, 60000), qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(Form().StatusPanelText(0), QString("Connected"), kWaitMs);
+        // The mirror was filled again: the tree shows the active group set's arrangement.
+        QTRY_COMPARE_WITH_TIMEOUT(PortsUnderGroup(0), (QList<int>{1, 2, 3}), kWaitMs);
+        const QJsonArray sessions =
+            simulator_->Request({{"cmd", "sessions"}}).value("sessions").toArray();
+        QCOMPARE(sessions.size(), 1);
+        QVERIFY(sessions[0].toObject().value("remote_logging").toBool());
+    }
+
+    void resynchronisesAfterACorruptedCrc() {
+        simulator_->TakeCommands();
+        QVERIFY(simulator_->Fault("corrupt_crc", {{"count", 1}}).value("ok").toBool());
+        // The next block (at the latest the heartbeat) carries the wrong CRC.
+        QStringList seen;
+        QVERIFY2(WaitForSynchronisation(&seen), qPrintable(seen.join(" | ")));
+        // After the new full report the console works as before.
+        simulator_->TakeCommands();
+        emit Child<PatchButton>("GroupButton3")->dropped(NodeKind::Port, 3);
+        seen.clear();
+        QVERIFY2(WaitForCommand(QRegularExpression("^N017 0 0 0 03 04 $"), &seen),
+                 qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(PortsUnderGroup(2), (QList<int>{4, 9, 10}), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+    }
+};
+
+QTEST_MAIN(ConsoleEndToEndTest)
+#include "ConsoleEndToEndTest.moc"
