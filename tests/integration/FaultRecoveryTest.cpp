@@ -11,7 +11,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 
-bool Contains(const std::vector<std::string>& lines, std::size_t from, const std::string& text) {
+bool AnyLineContains(const std::vector<std::string>& lines, std::size_t from,
+                     const std::string& text) {
     return std::any_of(
         lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end(),
         [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -47,9 +48,9 @@ TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatche
     // A change, so a block follows at once.
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
 
-    ASSERT_TRUE(
-        Eventually([&] { return Contains(console->status.rows, rows_before, "FORCE_RESYNC"); },
-                   "FORCE_RESYNC"));
+    ASSERT_TRUE(Eventually(
+        [&] { return AnyLineContains(console->status.rows, rows_before, "FORCE_RESYNC"); },
+        "FORCE_RESYNC"));
     ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again"));
     ASSERT_TRUE(EventuallyCaughtUp());
 
@@ -181,8 +182,8 @@ TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
 
     EXPECT_STREQ(console->mirror->radio_name[5], "Slowpoke");
     EXPECT_STREQ(console->mirror->group_name[4], "Slow");
-    EXPECT_FALSE(Contains(console->status.rows, rows_before, "FORCE_RESYNC"));
-    EXPECT_TRUE(Contains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
+    EXPECT_FALSE(AnyLineContains(console->status.rows, rows_before, "FORCE_RESYNC"));
+    EXPECT_TRUE(AnyLineContains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
     gateway.Fault("throttle", {{"baud", 0}});
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
