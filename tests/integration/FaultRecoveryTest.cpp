@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 bool AnyLineContains(const std::vector<std::string>& lines, std::size_t from,
                      const std::string& text) {
@@ -78,22 +79,25 @@ KeepAliveSettings QuickKeepAlive() {
 
 class LostConnection : public SimulatorFixture {
 protected:
+    virtual KeepAliveSettings KeepAlive() const { return QuickKeepAlive(); }
+
     void SetUp() override {
         SimulatorFixture::SetUp();
         if (!HasFatalFailure()) {
-            ConnectAndSynchronise(QuickKeepAlive());
+            ConnectAndSynchronise(KeepAlive());
         }
+    }
+
+    bool ReopenedSince(std::size_t states_before) const {
+        const auto& states = console->status.states;
+        return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before), states.end(),
+                         1) != states.end();
     }
 
     // Waits until the manager has gone back to "Opening Connection" and on to "Connected".
     void ExpectReconnected(std::size_t states_before) {
-        ASSERT_TRUE(Eventually(
-            [&] {
-                const auto& states = console->status.states;
-                return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before),
-                                 states.end(), 1) != states.end();
-            },
-            "the keep-alive to reopen the connection"));
+        ASSERT_TRUE(Eventually([&] { return ReopenedSince(states_before); },
+                               "the keep-alive to reopen the connection"));
         ASSERT_TRUE(
             Eventually([this] { return console->IsConnected(); }, "Connected again", 30000));
         ASSERT_TRUE(EventuallyCaughtUp());
@@ -152,13 +156,8 @@ TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     const std::size_t states_before = console->status.states.size();
 
     gateway.Fault("no_ping", {{"on", true}});
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const auto& states = console->status.states;
-            return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before),
-                             states.end(), 1) != states.end();
-        },
-        "the keep-alive to give up on the silent connection"));
+    ASSERT_TRUE(Eventually([&] { return ReopenedSince(states_before); },
+                           "the keep-alive to give up on the silent connection"));
     gateway.Fault("no_ping", {{"on", false}});
     ExpectReconnected(states_before);
 
@@ -185,6 +184,32 @@ TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
     EXPECT_FALSE(AnyLineContains(console->status.rows, rows_before, "FORCE_RESYNC"));
     EXPECT_TRUE(AnyLineContains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
     gateway.Fault("throttle", {{"baud", 0}});
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
+// A gateway that logs nothing while idle (no heartbeat): pings are answered, but no CRC is
+// confirmed, and after too many pings without one the console reconnects.
+class NoConfirmedCrc : public LostConnection {
+protected:
+    QStringList SimulatorArguments() const override { return {"--heartbeat-seconds", "0"}; }
+    KeepAliveSettings KeepAlive() const override {
+        KeepAliveSettings keep_alive = QuickKeepAlive();
+        keep_alive.MaxPingsWithoutCRC = 2;
+        return keep_alive;
+    }
+};
+
+TEST_F(NoConfirmedCrc, TooManyPingsWithoutACorrectCrcReopenTheConnection) {
+    const std::size_t states_before = console->status.states.size();
+
+    ASSERT_TRUE(Eventually([&] { return ReopenedSince(states_before); },
+                           "the keep-alive to give up waiting for a CRC"));
+    EXPECT_THAT(console->main_window.verbose_log,
+                Contains("Reconnecting (too long since received CRC)..."));
+    EXPECT_THAT(console->main_window.verbose_log,
+                Not(Contains("Reconnecting (too long since received response to ping)...")));
+    ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again"));
+    ASSERT_TRUE(EventuallyCaughtUp());
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
