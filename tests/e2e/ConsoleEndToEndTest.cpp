@@ -295,6 +295,13 @@ private slots:
                 .toInt(),
             destination0, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        // The tree names the port's new channel.
+        const QString caption = simulator_->Get("radio_name", 0).toString() + " :" +
+                                simulator_->Get("destination_container", destination0)
+                                    .toObject()
+                                    .value("de")
+                                    .toString();
+        QTRY_COMPARE_WITH_TIMEOUT(FindNode(NodeKind::Port, 0)->text(0), caption, kWaitMs);
     }
 
     void reconnectsAfterTheGatewayDropsTheConnection() {
