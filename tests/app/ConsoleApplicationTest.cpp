@@ -12,11 +12,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <regex>
 
 #include "source/app/ConsoleApplication.h"
 #include "source/app/InternalErrorReporter.h"
@@ -25,6 +27,7 @@
 #include "source/settings/SecretStore.h"
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"
+#include "tests/link/LinkFakes.h"
 #include "zir_345/internal_error.h"
 
 namespace {
@@ -71,6 +74,54 @@ int ClosedLoopbackPort() {
     return server.serverPort();
 }
 
+// Logs in, starts the client and answers the synchronisation request with a full report.
+class ScriptedGateway {
+public:
+    ScriptedGateway() {
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+    }
+    int Listen() { return server_.listen(QHostAddress::LocalHost, 0) ? server_.serverPort() : 0; }
+
+private:
+    void Accept() {
+        socket_.reset(server_.nextPendingConnection());
+        QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { Read(); });
+        Send("\r\nblackfin login: ");
+    }
+    void Send(const std::string& text) {
+        socket_->write(text.data(), static_cast<qint64>(text.size()));
+    }
+    // Whatever else ends in a line break is the password (the saved one is empty).
+    void Read() {
+        const QByteArray data = socket_->readAll();
+        received_.append(data.constData(), static_cast<std::size_t>(data.size()));
+        static const std::regex command(
+            "^(root\\r\\n|client no-carriage-returns\\r\\n|!N214 [01]!|!N215 !|N236 \\d+!|"
+            "!N223 !|[^\\r\\n!]*\\r\\n|\\r)");
+        std::smatch match;
+        while (std::regex_search(received_, match, command)) {
+            const std::string token = match[1];
+            received_.erase(0, token.size());
+            if (token == "root\r\n") {
+                Send("Password: ");
+            } else if (token == "client no-carriage-returns\r\n") {
+                Send("client started\nZORA>");
+            } else if (token == "!N214 1!") {
+                Send("Remote logging on for (telnet 1).\nZORA>");
+            } else if (token.rfind("N236 ", 0) == 0) {
+                Send(RemoteLoggingBlock("<port_active=0x0005>\n", true, &crc_) + "\nZORA>");
+            } else if (token.back() == '\n') {
+                Send("\r\nroot:/> ");
+            }
+        }
+    }
+
+    QTcpServer server_;
+    std::unique_ptr<QTcpSocket> socket_;
+    std::string received_;
+    crc_t crc_;
+};
+
 int CountWindows(const QString& object_name) {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -101,7 +152,8 @@ class ConsoleApplicationTest : public QObject {
 
 private:
     // Writes the settings file and starts the console as at start-up (main window shown).
-    void Start(const QByteArray& extra_settings, const QByteArray& general = kSlowResponse) {
+    void Start(const QByteArray& extra_settings, const QByteArray& general = kSlowResponse,
+               int port = 0) {
         QFile file(settings_path_);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kLoopbackConnection);
@@ -110,7 +162,7 @@ private:
         file.close();
         CommandLineOptions options;
         options.settings_path = settings_path_.toStdString();
-        options.telnet_port = port_;
+        options.telnet_port = port != 0 ? port : port_;
         console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
         console_->Show();
     }
@@ -199,6 +251,28 @@ private slots:
             QVERIFY(after[before.size()].startsWith("Waiting for Connection"));
             QVERIFY(after[before.size()].contains("START_CONNECTING"));
         }
+    }
+
+    void statusWindowAfterConnecting_data() {
+        QTest::addColumn<bool>("stay_open");
+        QTest::newRow("hidden once connected") << false;
+        QTest::newRow("stay open after connecting") << true;
+    }
+    void statusWindowAfterConnecting() {
+        QFETCH(bool, stay_open);
+        ScriptedGateway gateway;
+        const int port = gateway.Listen();
+        QVERIFY(port > 0);
+        Start({}, kSlowResponse, port);
+        TConnectionStatusForm& status = console_->StatusWindow();
+        status.findChild<QCheckBox*>("StayOpenAfterConnectingCheckBox")->setChecked(stay_open);
+        QVERIFY(status.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QCOMPARE(CheckedState(status), QString("Connected"));
+        QCOMPARE(status.isVisible(), stay_open);
+        QCOMPARE(console_->MainWindow().StatusPanelText(2),
+                 QString("Remote Connection: Telnet 1 (127.0.0.1)"));
+        console_->MainWindow().close();
     }
 
     // The settings window is modal; opening it stops the connection manager.
