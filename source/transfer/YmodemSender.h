@@ -65,10 +65,11 @@ struct YmodemTimings {
     // file is complete by then, so silence after a few such waits counts as the end.
     std::chrono::milliseconds batch_end_wait{2000};
     int batch_end_attempts = 3;
-    // Pause between an answer and the next block. Some receivers flush their input right after
-    // answering; on a zero-latency line (a pty) a block sent at once can fall into that flush.
-    // A real serial line delays the block by far more than that, so the default is none.
-    std::chrono::microseconds answer_settle{0};
+    // Pause between an answer and the next block. Some receivers (lrzsz) flush their input right
+    // after answering; on a line without latency (a pty, a fast USB adaptor) a block sent at once
+    // can fall into that flush and costs a block wait. Next to a 1K block on a serial line
+    // (90 ms at 115200 baud) the pause is negligible.
+    std::chrono::microseconds answer_settle{100};
     std::chrono::milliseconds status_interval{550};  // between progress notifications
 };
 

@@ -1,0 +1,223 @@
+// Transfer speed against the same peers the tests use, each beside a reference client on the
+// same peer in the same run: YMODEM to lrzsz rb (reference: lrzsz sb -k) over a pty, and an
+// 8 MB FTP upload to pyftpdlib (reference: the curl command line), both in active mode.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "PeerProcess.h"
+#include "source/transfer/FdBytePort.h"
+#include "source/transfer/FtpClient.h"
+#include "source/transfer/YmodemSender.h"
+
+namespace {
+
+constexpr std::size_t kYmodemBytes = 2 * 1024 * 1024;
+constexpr std::size_t kFtpBytes = 8 * 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// Mean seconds per run of each benchmark, for the ratios printed at the end.
+std::map<std::string, double>& Means() {
+    static std::map<std::string, double> means;
+    return means;
+}
+
+struct Pty {
+    Pty() {
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        termios mode{};
+        ::tcgetattr(slave, &mode);
+        ::cfmakeraw(&mode);
+        ::tcsetattr(slave, TCSANOW, &mode);
+        ::tcgetattr(master, &mode);
+        ::cfmakeraw(&mode);
+        ::tcsetattr(master, TCSANOW, &mode);
+    }
+    ~Pty() {
+        ::close(master);
+        ::close(slave);
+    }
+    int master = -1;
+    int slave = -1;
+};
+
+std::unique_ptr<PeerProcess> StartRb(const Pty& pty, const std::filesystem::path& inbox) {
+    PeerProcess::Options options;
+    options.argv = {"rb"};
+    options.working_dir = inbox;
+    options.stdin_stdout_fd = pty.slave;
+    return std::make_unique<PeerProcess>(options);
+}
+
+void Record(benchmark::State& state, const std::string& name, double seconds_total, int runs,
+            std::size_t bytes) {
+    Means()[name] = seconds_total / runs;
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * runs);
+}
+
+void BM_YmodemToRb_ZoraTovix(benchmark::State& state) {
+    TempDir dir;
+    WriteFile(dir / "image.bin", PatternBytes(kYmodemBytes));
+    const YmodemTimings timings;  // as on the gateway's serial line
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir inbox;
+        Pty pty;
+        NoEventPump pump;
+        FdBytePort port(pty.master, pump);
+        const auto start = Clock::now();
+        auto rb = StartRb(pty, inbox.Path());
+        YmodemSender sender(port, nullptr, timings);
+        const auto result = sender.SendFile((dir / "image.bin").string());
+        const int status = rb->Wait();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (result != YmodemResult::kSuccess || status != 0 ||
+            std::filesystem::file_size(inbox / "image.bin") != kYmodemBytes) {
+            const std::string why = std::string("YMODEM transfer failed: ") +
+                                    YmodemResultText(result) + ", rb exit " +
+                                    std::to_string(status);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "ymodem_zoratovix", total, runs, kYmodemBytes);
+}
+
+void BM_YmodemToRb_LrzszSb(benchmark::State& state) {
+    TempDir dir;
+    WriteFile(dir / "image.bin", PatternBytes(kYmodemBytes));
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir inbox;
+        Pty pty;
+        const auto start = Clock::now();
+        auto rb = StartRb(pty, inbox.Path());
+        PeerProcess::Options options;
+        options.argv = {"sb", "-k", (dir / "image.bin").string()};
+        options.stdin_stdout_fd = pty.master;
+        PeerProcess sb(options);
+        const int sb_status = sb.Wait();
+        const int rb_status = rb->Wait();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (sb_status != 0 || rb_status != 0 ||
+            std::filesystem::file_size(inbox / "image.bin") != kYmodemBytes) {
+            state.SkipWithError("sb to rb failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "ymodem_sb", total, runs, kYmodemBytes);
+}
+
+struct FtpBench {
+    TempDir server;
+    TempDir local;
+    FtpPeer peer;
+    FtpBench() {
+        peer = StartPyFtpd(server.Path());
+        WriteFile(local / "update.bin", PatternBytes(kFtpBytes));
+    }
+};
+
+FtpBench& SharedFtp() {
+    static FtpBench bench;
+    return bench;
+}
+
+void BM_FtpUpload8MB_ZoraTovix(benchmark::State& state) {
+    FtpBench& ftp = SharedFtp();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        NoEventPump pump;
+        FtpClient client(pump);
+        FtpConnectionSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = ftp.peer.port;
+        settings.user = ftp.peer.user;
+        settings.password = ftp.peer.password;
+        client.Connect(settings);
+        client.Upload((ftp.local / "update.bin").string(), "update.bin");
+        client.Disconnect();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (std::filesystem::file_size(ftp.server / "update.bin") != kFtpBytes) {
+            state.SkipWithError("upload incomplete");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "ftp_zoratovix", total, runs, kFtpBytes);
+}
+
+void BM_FtpUpload8MB_CurlCli(benchmark::State& state) {
+    FtpBench& ftp = SharedFtp();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        PeerProcess::Options options;
+        options.argv = {"curl",
+                        "-s",
+                        "-S",
+                        "-P",
+                        "-",
+                        "-u",
+                        ftp.peer.user + ":" + ftp.peer.password,
+                        "-T",
+                        (ftp.local / "update.bin").string(),
+                        "ftp://127.0.0.1:" + std::to_string(ftp.peer.port) + "/update.bin"};
+        PeerProcess curl(options);
+        const int status = curl.Wait();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (status != 0 || std::filesystem::file_size(ftp.server / "update.bin") != kFtpBytes) {
+            state.SkipWithError("curl upload failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "ftp_curl", total, runs, kFtpBytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_YmodemToRb_ZoraTovix)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YmodemToRb_LrzszSb)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FtpUpload8MB_ZoraTovix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FtpUpload8MB_CurlCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& means = Means();
+    auto ratio = [&](const char* reference, const char* ours) {
+        if (means.count(reference) == 0 || means.count(ours) == 0 || means[ours] <= 0) {
+            return;
+        }
+        std::printf("speed ratio %-18s %.3f (reference %.3f s, ZoraTovix %.3f s per run)\n", ours,
+                    means[reference] / means[ours], means[reference], means[ours]);
+    };
+    ratio("ymodem_sb", "ymodem_zoratovix");
+    ratio("ftp_curl", "ftp_zoratovix");
+    return 0;
+}
