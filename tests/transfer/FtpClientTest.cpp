@@ -1,6 +1,7 @@
 // FtpClient against real servers on loopback: pyftpdlib and vsftpd, active and passive mode.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -18,6 +19,10 @@ struct FtpCase {
     Server server;
     bool passive;
 };
+
+void PrintTo(const FtpCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordingObserver : public FtpObserver {
 public:
@@ -80,6 +85,9 @@ FtpConnectionSettings SettingsFor(const FtpPeer& peer, bool passive) {
 class FtpClientTest : public ::testing::TestWithParam<FtpCase> {
 protected:
     void SetUp() override {
+        if (GetParam().server == Server::kVsftpd && ::geteuid() != 0) {
+            GTEST_SKIP() << "vsftpd needs root to start";
+        }
         peer_ = GetParam().server == Server::kPyFtpd ? StartPyFtpd(server_dir_.Path())
                                                      : StartVsftpd(server_dir_.Path());
         client_.Connect(SettingsFor(peer_, GetParam().passive));
@@ -261,16 +269,17 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpClientTest,
 TEST(FtpLogin, WrongCredentialsAreRefusedWithTheServerText) {
     TempDir py_dir, vs_dir;
     FtpPeer py = StartPyFtpd(py_dir.Path());
-    FtpPeer vs = StartVsftpd(vs_dir.Path());
-    struct {
-        FtpPeer* peer;
-        const char* user;
-    } cases[] = {{&py, "root"}, {&vs, "root"}};
-    for (const auto& c : cases) {
+    FtpPeer vs;
+    std::vector<FtpPeer*> peers = {&py};
+    if (::geteuid() == 0) {
+        vs = StartVsftpd(vs_dir.Path());
+        peers.push_back(&vs);
+    }
+    for (FtpPeer* peer : peers) {
         NoEventPump pump;
         FtpClient client(pump);
-        auto settings = SettingsFor(*c.peer, false);
-        settings.user = c.user;
+        auto settings = SettingsFor(*peer, false);
+        settings.user = "root";
         settings.password = "wrong";
         try {
             client.Connect(settings);

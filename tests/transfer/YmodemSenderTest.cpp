@@ -200,6 +200,10 @@ struct FaultCase {
     YmodemStatusCode seen;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class YmodemFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(YmodemFaults, EndAsTheProtocolRequires) {
