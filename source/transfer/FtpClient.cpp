@@ -150,12 +150,39 @@ void FtpClient::Prepare(Operation& operation, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 64L * 1024);
 }
 
-void FtpClient::Run(Operation& operation, const std::string& what) {
+const char* FtpOperationName(FtpOperation operation) {
+    switch (operation) {
+        case FtpOperation::kConnect:
+            return "Connect";
+        case FtpOperation::kChangeDir:
+            return "ChangeDir";
+        case FtpOperation::kMakeDir:
+            return "MakeDir";
+        case FtpOperation::kDelete:
+            return "Delete";
+        case FtpOperation::kRemoveDir:
+            return "RemoveDir";
+        case FtpOperation::kList:
+            return "List";
+        case FtpOperation::kRename:
+            return "Rename";
+        case FtpOperation::kDownload:
+            return "Download";
+        case FtpOperation::kUpload:
+            return "Upload";
+    }
+    return "Operation";
+}
+
+void FtpClient::Run(Operation& operation, FtpOperation kind, const std::string& what) {
     if (curl_->Busy()) {
         throw FtpError(what + ": another FTP operation is still running", "", 0);
     }
     last_reply_.clear();
     const CURLcode result = curl_->Perform(pump_);
+    if (observer_ != nullptr) {
+        observer_->FtpOperationFinished(kind, result == CURLE_OK);
+    }
     if (result == CURLE_OK) {
         return;
     }
@@ -232,7 +259,7 @@ void FtpClient::Connect(const FtpConnectionSettings& settings) {
     Prepare(operation, BaseUrl());
     curl_easy_setopt(curl_->Easy(), CURLOPT_NOBODY, 1L);
     try {
-        Run(operation, "Connect");
+        Run(operation, FtpOperation::kConnect, "Connect");
     } catch (const FtpError&) {
         curl_->CloseConnections();
         throw;
@@ -242,6 +269,9 @@ void FtpClient::Connect(const FtpConnectionSettings& settings) {
     current_dir_ = JoinComponents(PathComponents(entry_path != nullptr ? entry_path : "/"));
     connected_ = true;
     Status("Connected");
+    if (observer_ != nullptr) {
+        observer_->FtpConnectionChanged(true);
+    }
 }
 
 void FtpClient::Disconnect() {
@@ -261,6 +291,9 @@ void FtpClient::Disconnect() {
     curl_easy_getinfo(curl_->Easy(), CURLINFO_NUM_CONNECTS, &new_connections);
     curl_->CloseConnections();
     Status("Disconnected");
+    if (observer_ != nullptr) {
+        observer_->FtpConnectionChanged(false);
+    }
     if (result != CURLE_OK || new_connections > 0) {
         throw FtpError("The FTP connection was lost", last_reply_, static_cast<int>(result));
     }
@@ -273,7 +306,7 @@ void FtpClient::ChangeDir(const std::string& dir) {
     Operation operation;
     Prepare(operation, UrlFor(target, true));
     curl_easy_setopt(curl_->Easy(), CURLOPT_NOBODY, 1L);
-    Run(operation, "ChangeDir " + target);
+    Run(operation, FtpOperation::kChangeDir, "ChangeDir " + target);
     current_dir_ = target;
 }
 
@@ -288,7 +321,7 @@ std::vector<std::string> FtpClient::List() {
     Prepare(operation, UrlFor(current_dir_, true));
     curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEFUNCTION, &WriteToString);
     curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEDATA, &text);
-    Run(operation, "List " + current_dir_);
+    Run(operation, FtpOperation::kList, "List " + current_dir_);
     std::vector<std::string> lines;
     std::stringstream stream(text);
     std::string line;
@@ -326,7 +359,7 @@ void FtpClient::Download(const std::string& remote_name, const std::string& loca
     }
     bool succeeded = false;
     try {
-        Run(operation, "Download " + source);
+        Run(operation, FtpOperation::kDownload, "Download " + source);
         succeeded = std::fflush(file.get()) == 0;
         if (!succeeded) {
             throw FtpError("Download " + source + " failed: cannot write " + local_path, "", 0);
@@ -380,7 +413,7 @@ void FtpClient::Upload(const std::string& local_path, const std::string& remote_
         observer_->FtpTransferStarted(FtpDirection::kUpload, operation.known_total);
     }
     try {
-        Run(operation, "Upload " + target);
+        Run(operation, FtpOperation::kUpload, "Upload " + target);
     } catch (...) {
         if (observer_ != nullptr) {
             observer_->FtpTransferEnded(FtpDirection::kUpload, false);
@@ -392,7 +425,8 @@ void FtpClient::Upload(const std::string& local_path, const std::string& remote_
     }
 }
 
-void FtpClient::RunCommands(const std::vector<std::string>& commands, const std::string& what) {
+void FtpClient::RunCommands(const std::vector<std::string>& commands, FtpOperation kind,
+                            const std::string& what) {
     RequireConnected();
     Operation operation;
     // Commands carry absolute paths, so they do not depend on the server's directory.
@@ -402,7 +436,7 @@ void FtpClient::RunCommands(const std::vector<std::string>& commands, const std:
     }
     curl_easy_setopt(curl_->Easy(), CURLOPT_QUOTE, operation.commands);
     curl_easy_setopt(curl_->Easy(), CURLOPT_NOBODY, 1L);
-    Run(operation, what);
+    Run(operation, kind, what);
 }
 
 void FtpClient::Rename(const std::string& from, const std::string& to) {
@@ -410,25 +444,25 @@ void FtpClient::Rename(const std::string& from, const std::string& to) {
     RefuseLineBreaks(to);
     const std::string source = RemotePath(from);
     const std::string target = RemotePath(to);
-    RunCommands({"RNFR " + source, "RNTO " + target}, "Rename " + source);
+    RunCommands({"RNFR " + source, "RNTO " + target}, FtpOperation::kRename, "Rename " + source);
 }
 
 void FtpClient::Delete(const std::string& name) {
     RefuseLineBreaks(name);
     const std::string target = RemotePath(name);
-    RunCommands({"DELE " + target}, "Delete " + target);
+    RunCommands({"DELE " + target}, FtpOperation::kDelete, "Delete " + target);
 }
 
 void FtpClient::MakeDir(const std::string& name) {
     RefuseLineBreaks(name);
     const std::string target = RemotePath(name);
-    RunCommands({"MKD " + target}, "MakeDir " + target);
+    RunCommands({"MKD " + target}, FtpOperation::kMakeDir, "MakeDir " + target);
 }
 
 void FtpClient::RemoveDir(const std::string& name) {
     RefuseLineBreaks(name);
     const std::string target = RemotePath(name);
-    RunCommands({"RMD " + target}, "RemoveDir " + target);
+    RunCommands({"RMD " + target}, FtpOperation::kRemoveDir, "RemoveDir " + target);
 }
 
 void FtpClient::Abort() {

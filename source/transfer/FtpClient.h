@@ -43,6 +43,22 @@ private:
 
 enum class FtpDirection { kUpload, kDownload };
 
+// What an operation was, for the success/failure notifications.
+enum class FtpOperation {
+    kConnect,
+    kChangeDir,
+    kMakeDir,
+    kDelete,
+    kRemoveDir,
+    kList,
+    kRename,
+    kDownload,
+    kUpload,
+};
+
+// "ChangeDir", "MakeDir", "Delete", "RemoveDir", "List", "Rename", "Download", "Upload" ...
+const char* FtpOperationName(FtpOperation operation);
+
 class FtpObserver {
 public:
     virtual ~FtpObserver() = default;
@@ -53,6 +69,9 @@ public:
     virtual void FtpProgress(FtpDirection /*direction*/, std::uint64_t /*done*/,
                              std::uint64_t /*total*/) {}
     virtual void FtpTransferEnded(FtpDirection /*direction*/, bool /*succeeded*/) {}
+    virtual void FtpConnectionChanged(bool /*connected*/) {}
+    // After every operation that reached the server.
+    virtual void FtpOperationFinished(FtpOperation /*operation*/, bool /*succeeded*/) {}
 };
 
 class FtpClient {
@@ -103,8 +122,9 @@ public:
 private:
     struct Operation;
     void Prepare(Operation& operation, const std::string& url);
-    void Run(Operation& operation, const std::string& what);
-    void RunCommands(const std::vector<std::string>& commands, const std::string& what);
+    void Run(Operation& operation, FtpOperation kind, const std::string& what);
+    void RunCommands(const std::vector<std::string>& commands, FtpOperation kind,
+                     const std::string& what);
     std::string BaseUrl() const;
     std::string UrlFor(const std::string& absolute_path, bool directory) const;
     void RequireConnected() const;

@@ -41,6 +41,14 @@ public:
         ++ended;
         last_succeeded = succeeded;
     }
+    void FtpConnectionChanged(bool connected) override { connection_changes.push_back(connected); }
+    void FtpOperationFinished(FtpOperation operation, bool succeeded) override {
+        operations.push_back(std::string(FtpOperationName(operation)) +
+                             (succeeded ? " success" : " failure"));
+    }
+    bool Reported(const std::string& text) const {
+        return std::find(operations.begin(), operations.end(), text) != operations.end();
+    }
     size_t CountTextsStartingWith(const std::string& prefix) const {
         return static_cast<size_t>(std::count_if(
             texts.begin(), texts.end(), [&](const auto& t) { return t.rfind(prefix, 0) == 0; }));
@@ -55,6 +63,8 @@ public:
     std::uint64_t last_done = 0;
     std::uint64_t last_total = 0;
     std::function<void(std::uint64_t)> on_progress;
+    std::vector<bool> connection_changes;
+    std::vector<std::string> operations;
 };
 
 class CountingPump : public EventPump {
@@ -190,6 +200,11 @@ TEST_P(FtpClientTest, DirectoriesRenameDeleteAndListing) {
     client_.Delete("new folder/track0007.wav");
     client_.RemoveDir("new folder");
     EXPECT_FALSE(std::filesystem::exists(OnServer("new folder")));
+    for (const char* text :
+         {"MakeDir success", "List success", "ChangeDir success", "Upload success",
+          "Rename success", "RemoveDir failure", "Delete success", "RemoveDir success"}) {
+        EXPECT_TRUE(observer_.Reported(text)) << text;
+    }
 }
 
 TEST_P(FtpClientTest, FailingCommandsReportTheServerReply) {
@@ -251,6 +266,7 @@ TEST_P(FtpClientTest, ListedNamesThatAreNotPlainFileNamesAreRefused) {
 
 TEST_P(FtpClientTest, DisconnectEndsTheSession) {
     client_.Disconnect();
+    EXPECT_EQ(observer_.connection_changes, (std::vector<bool>{true, false}));
     EXPECT_FALSE(client_.Connected());
     EXPECT_THROW(client_.List(), FtpError);
     client_.Connect(SettingsFor(peer_, GetParam().passive));
