@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "source/app/CommandLine.h"
 #include "source/app/ConsoleApplication.h"
@@ -33,6 +34,55 @@ const char* const kDevicePassword = "e2e-Pw#31";
 // 5; group set 2 has ports 1-3 in group 1, 5 and 6 in group 2, 9 and 10 in group 3.
 constexpr int kGroup2Mask = (1 << 2) | (1 << 4);
 
+// The console's settings file: one saved telnet connection to the simulator, selected, so the
+// console connects at its first show. The password in the file stands for a remembered one.
+bool WriteSettings(const QString& path, const QString& password) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    file.write(QStringLiteral("[SavedConnectionsSection]\n"
+                              "ItemIndex=0\n"
+                              "Description0=Simulator\n"
+                              "DeviceLayer0=dlWinsock\n"
+                              "IP0=127.0.0.1\n"
+                              "ComPort0=1\n"
+                              "BaudRate0=8\n"
+                              "Pwd0=%1\n"
+                              "PwdEn0=1\n"
+                              "[GeneralSection]\n"
+                              "CheckForUpdatesOnStartUp=0\n")
+                   .arg(password)
+                   .toUtf8());
+    return true;
+}
+
+CommandLineOptions ConsoleOptions(const QString& settings, const SimulatorProcess& simulator) {
+    return ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
+                             std::to_string(simulator.TelnetPort()), "--ftp-port",
+                             std::to_string(simulator.FtpPort())});
+}
+
+// A message box would stall a test's event loop: its text is noted and the box closed.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_ << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start(100);
+    }
+    QStringList Take() { return std::exchange(texts_, {}); }
+    const QStringList& Texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
 }  // namespace
 
 class ConsoleEndToEndTest final : public QObject {
@@ -42,8 +92,7 @@ private:
     QTemporaryDir directory_;
     std::unique_ptr<SimulatorProcess> simulator_;
     std::unique_ptr<ConsoleApplication> console_;
-    QTimer modal_watch_;
-    QStringList message_boxes_;  // texts of message boxes that popped up (and were closed)
+    std::unique_ptr<MessageBoxWatch> message_boxes_;
 
     TForm1& Form() { return console_->MainWindow(); }
 
@@ -132,33 +181,6 @@ private:
         }
     }
 
-    // A message box would stall the event loop of a test: note its text and close it.
-    void CloseMessageBoxes() {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message_boxes_ << box->text();
-            box->done(QMessageBox::Ok);
-        }
-    }
-
-    void WriteSettings(const QString& path) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        // The password in the file stands for a remembered one; the console keeps it in memory.
-        file.write(QStringLiteral("[SavedConnectionsSection]\n"
-                                  "ItemIndex=0\n"
-                                  "Description0=Simulator\n"
-                                  "DeviceLayer0=dlWinsock\n"
-                                  "IP0=127.0.0.1\n"
-                                  "ComPort0=1\n"
-                                  "BaudRate0=8\n"
-                                  "Pwd0=%1\n"
-                                  "PwdEn0=1\n"
-                                  "[GeneralSection]\n"
-                                  "CheckForUpdatesOnStartUp=0\n")
-                       .arg(kDevicePassword)
-                       .toUtf8());
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(directory_.isValid());
@@ -166,15 +188,11 @@ private slots:
         QVERIFY2(simulator_->Start(), qPrintable(simulator_->Error()));
 
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
-        WriteSettings(settings);
-        CommandLineOptions options =
-            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
-                              std::to_string(simulator_->TelnetPort()), "--ftp-port",
-                              std::to_string(simulator_->FtpPort())});
+        QVERIFY(WriteSettings(settings, kDevicePassword));
+        const CommandLineOptions options = ConsoleOptions(settings, *simulator_);
         QVERIFY(options.error.empty());
 
-        connect(&modal_watch_, &QTimer::timeout, this, &ConsoleEndToEndTest::CloseMessageBoxes);
-        modal_watch_.start(100);
+        message_boxes_ = std::make_unique<MessageBoxWatch>();
         console_ = std::make_unique<ConsoleApplication>(options);
         console_->Show();
     }
@@ -189,7 +207,10 @@ private slots:
         }
     }
 
-    void cleanup() { QVERIFY2(message_boxes_.isEmpty(), qPrintable(message_boxes_.join(" | "))); }
+    void cleanup() {
+        const QStringList boxes = message_boxes_->Take();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" | ")));
+    }
 
     void connectsLogsInAndSynchronises() {
         QStringList seen;
@@ -335,5 +356,42 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConsoleEndToEndTest)
+// A console whose saved password the gateway refuses says so and sends no command.
+class ConsoleLoginRefusedTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedPasswordIsReported() {
+        SimulatorProcess simulator(kDevicePassword);
+        QVERIFY2(simulator.Start(), qPrintable(simulator.Error()));
+        QTemporaryDir directory;
+        const QString settings = directory.filePath("ZoraTovixSettings.ini");
+        QVERIFY(WriteSettings(settings, "not-the-password"));
+        MessageBoxWatch boxes;
+        {
+            ConsoleApplication console(ConsoleOptions(settings, simulator));
+            console.Show();
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.Texts().contains("Incorrect Login (check password)"),
+                                     kWaitMs);
+            QVERIFY(simulator.TakeCommands().isEmpty());
+            console.MainWindow().close();
+        }
+        QCOMPARE(boxes.Texts(), QStringList{"Incorrect Login (check password)"});
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    int failures = 0;
+    {
+        ConsoleEndToEndTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+        ConsoleLoginRefusedTest test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 #include "ConsoleEndToEndTest.moc"
