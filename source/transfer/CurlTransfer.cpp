@@ -50,6 +50,14 @@ CURLcode CurlTransfer::Perform(EventPump& pump) {
         busy_ = false;
         return CURLE_FAILED_INIT;
     }
+    // The pump may throw (a window handler gone wrong); the handle must still come off.
+    struct Detach {
+        CurlTransfer* self;
+        ~Detach() {
+            curl_multi_remove_handle(self->multi_, self->easy_);
+            self->busy_ = false;
+        }
+    } detach{this};
     CURLcode result = CURLE_OK;
     bool done = false;
     auto last_pump = std::chrono::steady_clock::now();
@@ -80,7 +88,5 @@ CURLcode CurlTransfer::Perform(EventPump& pump) {
             pump.ProcessEvents();
         }
     }
-    curl_multi_remove_handle(multi_, easy_);
-    busy_ = false;
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "source/transfer/CurlTransfer.h"
 #include "source/transfer/FtpListing.h"
@@ -179,7 +180,11 @@ void FtpClient::Run(Operation& operation, FtpOperation kind, const std::string& 
         throw FtpError(what + ": another FTP operation is still running", "", 0);
     }
     last_reply_.clear();
+    callback_error_ = nullptr;
     const CURLcode result = curl_->Perform(pump_);
+    if (callback_error_) {
+        std::rethrow_exception(std::exchange(callback_error_, nullptr));
+    }
     if (observer_ != nullptr) {
         observer_->FtpOperationFinished(kind, result == CURLE_OK);
     }
@@ -208,7 +213,12 @@ size_t FtpClient::OnHeader(char* data, size_t size, size_t count, void* self) {
         std::isdigit(static_cast<unsigned char>(line[1])) &&
         std::isdigit(static_cast<unsigned char>(line[2]))) {
         client->last_reply_ = line;
-        client->Status(line);
+        try {
+            client->Status(line);
+        } catch (...) {
+            client->callback_error_ = std::current_exception();
+            return 0;
+        }
     }
     return size * count;
 }
@@ -228,7 +238,12 @@ int FtpClient::OnProgress(void* data, long long dl_total, long long dl_now, long
     }
     if (now != operation->last_reported) {
         operation->last_reported = now;
-        observer->FtpProgress(operation->direction, now, total);
+        try {
+            observer->FtpProgress(operation->direction, now, total);
+        } catch (...) {
+            operation->client->callback_error_ = std::current_exception();
+            return 1;  // abort
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -141,4 +142,6 @@ private:
     bool connected_ = false;
     std::string current_dir_ = "/";
     std::string last_reply_;
+    // An observer's exception cannot cross libcurl's C frames; it is carried past them.
+    std::exception_ptr callback_error_;
 };

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "source/transfer/CurlTransfer.h"
@@ -30,6 +31,7 @@ struct BlockWriter {
     std::uint64_t blocks = 0;
     std::uint64_t bytes = 0;
     bool write_failed = false;
+    std::exception_ptr callback_error;
     const HttpClient::BlockProgress* progress = nullptr;
 
     bool Flush() {
@@ -47,7 +49,13 @@ struct BlockWriter {
         if (progress != nullptr && *progress) {
             curl_off_t total = 0;
             curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-            (*progress)(blocks, bytes, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+            // An exception cannot cross libcurl's C frames; it is carried past them.
+            try {
+                (*progress)(blocks, bytes, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+            } catch (...) {
+                callback_error = std::current_exception();
+                return false;
+            }
         }
         return true;
     }
@@ -166,6 +174,9 @@ std::uint64_t HttpClient::DownloadFile(const std::string& url, const std::string
         const bool written = !writer.write_failed && writer.Flush();
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
+        if (writer.callback_error) {
+            std::rethrow_exception(writer.callback_error);
+        }
         if (!written || !closed) {
             throw HttpError(HttpError::Kind::kTransfer, 0, "Cannot write " + local_path);
         }

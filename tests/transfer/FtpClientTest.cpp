@@ -264,6 +264,21 @@ TEST_P(FtpClientTest, ListedNamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_EQ(ReadFile(local_dir_ / "target" / "plain.wav"), PatternBytes(64));
 }
 
+TEST_P(FtpClientTest, ObserverExceptionsEndTheTransferAndReachTheCaller) {
+    WriteFile(OnServer("remote.bin"), PatternBytes(300 * 1024));
+    observer_.on_progress = [](std::uint64_t done) {
+        if (done > 0) {
+            throw std::runtime_error("window gone");
+        }
+    };
+    EXPECT_THROW(client_.Download("remote.bin", (local_dir_ / "copy.bin").string()),
+                 std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(local_dir_ / "copy.bin"));
+    observer_.on_progress = nullptr;
+    client_.Download("remote.bin", (local_dir_ / "copy.bin").string());
+    EXPECT_EQ(ReadFile(local_dir_ / "copy.bin"), PatternBytes(300 * 1024));
+}
+
 TEST_P(FtpClientTest, DisconnectEndsTheSession) {
     client_.Disconnect();
     EXPECT_EQ(observer_.connection_changes, (std::vector<bool>{true, false}));
