@@ -11,7 +11,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "source/app/CommandLine.h"
