@@ -398,7 +398,7 @@ class ControlHandler:
         sessions = self._sessions(request)
         for s in sessions:
             if kind == 'drop':
-                s.close()
+                s.close(abort=True)
             elif kind == 'corrupt_crc':
                 s.corrupt_crc += int(request.get('count', 1))
             elif kind == 'withhold_end':

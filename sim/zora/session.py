@@ -47,6 +47,7 @@ class Transport:
         self.name = name
         self.queue = queue.Queue()
         self.baud = 0
+        self.aborted = False
         self.closed = threading.Event()
         self.thread = threading.Thread(target=self._run, name='writer-' + name, daemon=True)
         self.thread.start()
@@ -60,6 +61,16 @@ class Transport:
     def close(self):
         self.queue.put(None)
 
+    def abort(self):
+        """Cuts the line now: what is still queued (a throttled report) is never sent."""
+        self.aborted = True
+        try:
+            while True:
+                self.queue.get_nowait()
+        except queue.Empty:
+            pass
+        self.queue.put(None)
+
     def _run(self):
         while True:
             data = self.queue.get()
@@ -69,6 +80,8 @@ class Transport:
                 if self.baud:
                     step = max(1, self.baud // 100)
                     for k in range(0, len(data), step):
+                        if self.aborted:
+                            break
                         chunk = data[k:k + step]
                         self._send(chunk)
                         time.sleep(len(chunk) * 10.0 / self.baud)
@@ -169,7 +182,7 @@ class ConsoleSession:
                 # A connection that never logs in must not hold one of the four slots for ever.
                 self.gw.schedule(LOGIN_TIMEOUT, ('login', id(self)), self._login_timeout)
 
-    def close(self):
+    def close(self, abort=False):
         with self.gw.lock:
             if not self.alive:
                 return
@@ -177,7 +190,10 @@ class ConsoleSession:
             self.remote_logging = False
             if self in self.gw.sessions:
                 self.gw.sessions.remove(self)
-        self.transport.close()
+        if abort:
+            self.transport.abort()
+        else:
+            self.transport.close()
         log.info('%s closed', self.source_label)
 
     # ------------------------------------------------------------ input

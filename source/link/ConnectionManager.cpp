@@ -35,6 +35,13 @@ constexpr std::string_view kClientExit = "\x18";
 constexpr int kSerialCommandSource = 12;
 constexpr int kMaxClientStartAttempts = 10;
 
+// A lost connection or a lost answer must not leave the console waiting for good while it
+// synchronises. Enabling monitoring and asking for the report are answered at once; the report
+// itself may take minutes on a slow serial line, but bytes keep arriving while it does.
+constexpr int kSyncTickMilliseconds = 1000;
+constexpr int kMaxTicksWaitingForAnswer = 30;
+constexpr int kMaxSilentTicksWhileSynchronizing = 10;
+
 void PadTo(std::string& row, std::size_t column) {
     do {
         row += ' ';
@@ -263,10 +270,34 @@ void ConnectionManager::StartingClient(int event) {
     }
 }
 
+// Counts the ticks of the states 4 to 6 and gives up on a gateway that stopped answering.
+bool ConnectionManager::SynchronizationStalled() {
+    ++ticks_in_state_;
+    const std::uint64_t bytes = link_.BytesReceived();
+    silent_ticks_ = bytes == bytes_at_last_tick_ ? silent_ticks_ + 1 : 0;
+    bytes_at_last_tick_ = bytes;
+    const bool waiting_for_answer = state_ == 4 || state_ == 5;
+    if ((waiting_for_answer && ticks_in_state_ >= kMaxTicksWaitingForAnswer) ||
+        silent_ticks_ >= kMaxSilentTicksWhileSynchronizing) {
+        main_window_.LogVerbose("Reconnecting (no answer while synchronizing)...");
+        state_ = 1;
+        return true;
+    }
+    return false;
+}
+
 void ConnectionManager::EnablingMonitoring(int event) {
     if (event == ENTERING_STATE) {
+        ticks_in_state_ = 0;
+        silent_ticks_ = 0;
+        bytes_at_last_tick_ = link_.BytesReceived();
         main_window_.LogVerbose("Enabling remote logging");
         commands_.SetRemoteLogging(1);
+        timer_.SetTimer(kSyncTickMilliseconds);
+        return;
+    }
+    if (event == TIMER_EXPIRED) {
+        SynchronizationStalled();
         return;
     }
     if (event == SerialSourceHandle) {
@@ -289,8 +320,14 @@ void ConnectionManager::EnablingMonitoring(int event) {
 
 void ConnectionManager::PreparingToSynchronize(int event) {
     if (event == ENTERING_STATE) {
+        ticks_in_state_ = 0;
+        silent_ticks_ = 0;
+        bytes_at_last_tick_ = link_.BytesReceived();
         main_window_.LogVerbose("Preparing to synchronize...");
         commands_.RequestSynchronization();
+        timer_.SetTimer(kSyncTickMilliseconds);
+    } else if (event == TIMER_EXPIRED) {
+        SynchronizationStalled();
     } else if (event == SynchHandle) {
         state_ = 6;  // the gateway's full report has begun
     }
@@ -299,10 +336,16 @@ void ConnectionManager::PreparingToSynchronize(int event) {
 void ConnectionManager::Synchronizing(int event) {
     switch (event) {
         case ENTERING_STATE:
+            ticks_in_state_ = 0;
+            silent_ticks_ = 0;
+            bytes_at_last_tick_ = link_.BytesReceived();
             main_window_.LogVerbose("Synchronization started...");
-            timer_.SetTimer(1000);
+            timer_.SetTimer(kSyncTickMilliseconds);
             break;
         case TIMER_EXPIRED:
+            if (SynchronizationStalled()) {
+                break;
+            }
             // The client answers with its prompt once the report is out.
             main_window_.LogVerbose("Synchronizing...");
             link_.SendText("\r");

@@ -83,6 +83,7 @@ private:
     void Connected(int event);
     void NeverEntered(int event);
     void SynchronizationFinished();
+    bool SynchronizationStalled();
 
     // Firmware update states.
     void StartingFirmwareUpdate(int event);
@@ -114,6 +115,9 @@ private:
     int state_ = 0;
     std::uint8_t command_source_ = kUnknownCommandSource;
     int client_start_attempts_ = 0;
+    int ticks_in_state_ = 0;
+    int silent_ticks_ = 0;
+    std::uint64_t bytes_at_last_tick_ = 0;
     int pings_without_prompt_ = 0;
     int pings_without_crc_ = 0;
     int dispatch_depth_ = 0;

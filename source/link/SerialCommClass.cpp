@@ -154,6 +154,7 @@ void SerialCommClass::DataReceived(const char* data, std::size_t length) {
 // Trigger events and blocks are handled in the order they appear in the stream, so a prompt that
 // follows a block finds the block already read.
 void SerialCommClass::ReceiveText(std::string_view text) {
+    bytes_received_ += text.size();
     matcher_.Feed(text.data(), text.size(), [this](int index, std::uint64_t end) {
         if (index == kStartMarkerIndex) {
             start_markers_.push_back(end - kStartMarker.size());

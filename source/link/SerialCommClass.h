@@ -49,6 +49,9 @@ public:
 
     // One received chunk: its trigger events and complete blocks, in stream order.
     void ReceiveText(std::string_view text);
+    // Every byte taken by ReceiveText so far; lets the connection manager tell a slow gateway
+    // from a silent one.
+    std::uint64_t BytesReceived() const { return bytes_received_; }
 
     // CommandSink
     void SendCommand(std::string_view text, bool expect_update) override;
@@ -101,6 +104,7 @@ private:
     ConnectionCommands* commands_ = nullptr;
 
     bool triggers_registered_ = false;
+    std::uint64_t bytes_received_ = 0;
     bool sending_enabled_ = true;
     std::uint16_t sequence_counter_ = 0;
     crc_t remote_crc_;

@@ -135,10 +135,9 @@ TEST_F(LostConnection, GatewayResetLosesUnsavedChangesAndTheMirrorFollows) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
-// Known gap, kept as a ready reproduction: states 4 to 6 have no time limit and the link's
-// disconnect notice raises no event, so a connection lost while the full report is arriving
-// leaves the console in "Synchronizing" for good (until the operator reconnects).
-TEST_F(LostConnection, DISABLED_DroppedWhileSynchronisingIsReopened) {
+// A connection lost while the full report is arriving: the console notices the silence while
+// synchronising and reopens the connection by itself.
+TEST_F(LostConnection, DroppedWhileSynchronisingIsReopened) {
     // A slow link keeps the console in "Synchronizing" long enough to cut it there.
     gateway.Fault("throttle", {{"baud", 2000}});
     gateway.Fault("corrupt_crc", {{"count", 1}});

@@ -367,6 +367,60 @@ TEST_F(ConnectionManagerTest, BadCrcWhileConnectedResynchronises) {
     EXPECT_EQ(manager.State(), 5);
 }
 
+// A gateway that stops answering while the console synchronises is given up and reopened, as a
+// silent one is when connected; a slow report that keeps arriving is waited for.
+class SynchronisationWatchdogTest : public ConnectionManagerTest {
+protected:
+    // Ticks until the machine leaves `state` for "Opening Connection"; 0 when it never does.
+    int TicksUntilReopened(int state, const char* chatter) {
+        shell_prompt = "ZORA>";  // straight into the client
+        Run(START_CONNECTING);
+        EXPECT_EQ(manager.State(), state);
+        for (int tick = 1; tick <= 100; ++tick) {
+            if (chatter != nullptr) {
+                port.Receive(chatter);
+            }
+            const std::size_t seen = status.states.size();
+            Tick();
+            if (std::find(status.states.begin() + static_cast<std::ptrdiff_t>(seen),
+                          status.states.end(), 1) != status.states.end()) {
+                EXPECT_TRUE(Logged("Reconnecting (no answer while synchronizing)..."));
+                return tick;
+            }
+            EXPECT_EQ(manager.State(), state) << "tick " << tick;
+        }
+        return 0;
+    }
+};
+
+TEST_F(SynchronisationWatchdogTest, SilentWhileEnablingMonitoring) {
+    source_report = "";
+    // Ten silent ticks after the gateway's last words (its answer to "N214 1").
+    EXPECT_EQ(TicksUntilReopened(4, nullptr), 11);
+}
+
+TEST_F(SynchronisationWatchdogTest, ChatterWithoutSourceReportStillGivesUp) {
+    source_report = "";
+    EXPECT_EQ(TicksUntilReopened(4, "chatter\n"), 30);
+}
+
+TEST_F(SynchronisationWatchdogTest, ReportNeverBegins) {
+    sync_answers = false;
+    EXPECT_EQ(TicksUntilReopened(5, nullptr), 10);
+}
+
+TEST_F(SynchronisationWatchdogTest, SilentAfterTheReport) {
+    prompt_after_report = false;
+    EXPECT_EQ(TicksUntilReopened(6, nullptr), 10);
+}
+
+TEST_F(SynchronisationWatchdogTest, SlowReportIsWaitedFor) {
+    prompt_after_report = false;
+    EXPECT_EQ(TicksUntilReopened(6, "i[1]=0x0001\n"), 0);
+    port.Receive("ZORA>");
+    EXPECT_EQ(manager.State(), 7);
+}
+
 TEST_F(ConnectionManagerTest, StopConnectingWritesClientExitAndCloses) {
     ConnectSerially();
     peers.dvr_open = true;
