@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     }
 
     ConsoleQApplication application(argc, argv);
+    // The application title; no display name, which Qt would append to every window caption.
     QApplication::setApplicationName("ZoraTovix");
-    QApplication::setApplicationDisplayName("ZoraTovix");
     QApplication::setApplicationVersion(console_version::kText);
     try {
         ConsoleApplication console(options);
