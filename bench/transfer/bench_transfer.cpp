@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kYmodemBytes = 2 * 1024 * 1024;
+constexpr std::size_t kYmodemBytes = 1024 * 1024;
 constexpr std::size_t kFtpBytes = 8 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
