@@ -93,6 +93,8 @@ PeerProcess::PeerProcess(const Options& options) {
 
 PeerProcess::~PeerProcess() {
     if (!reaped_) {
+        // The peer leads its own session: its helpers (vsftpd's session processes) go too.
+        ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         Wait();
     }
