@@ -1,0 +1,481 @@
+// Arbitrary bytes from the gateway, cut into arbitrary pieces, through the link's receive path into
+// the real device mirror. Besides the sanitizers, a plain model of the receive path (the whole
+// buffer searched again after every piece, the trigger texts compared at every byte) must agree
+// with the link on every event, every block and its CRC, and the link's buffer must stay bounded.
+//
+// Input: a flags byte, a parameter byte, a count n (mod 17), n piece sizes, then the stream. The
+// pieces take the sizes in turn; a size byte of 200 or more means (size - 200) * 128 bytes, so
+// reads of more than 4096 bytes occur too.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/link/LinkEvents.h"
+#include "source/link/MirrorLinkAdaptor.h"
+#include "source/link/SerialCommClass.h"
+#include "source/mirror/DeviceMirror.h"
+#include "zir_345/internal_error.h"
+
+namespace {
+
+constexpr unsigned kThroughPort = 1u << 0;    // pieces arrive as port notifications
+constexpr unsigned kAlternate = 1u << 1;      // every other piece takes the other path
+constexpr unsigned kSmallLimit = 1u << 2;     // block size limit from the parameter byte
+constexpr unsigned kNestOnTrigger = 1u << 3;  // a trigger event takes the next piece meanwhile
+constexpr unsigned kNestOnCrc = 1u << 4;      // so does a CRC result
+constexpr unsigned kTerminal = 1u << 5;       // terminal window visible
+// Bits 6-7: how the triggers get registered.
+enum Registration { kSerialOpen = 0, kTcpAtOnce = 1, kTcpBeforePiece = 2, kNever = 3 };
+
+constexpr int kMaxNesting = 3;
+constexpr std::size_t kReadSize = 4096;
+constexpr std::string_view kStart = "{Start Remote Logging}";
+constexpr std::string_view kEnd = "{End Remote Logging}";
+constexpr std::uint64_t kTail = kStart.size() - 1;
+
+[[noreturn]] void Fail(const char* what, int line) {
+    std::fprintf(stderr, "broken at fuzz_receive_text.cpp:%d: %s\n", line, what);
+    std::abort();
+}
+#define FUZZ_CHECK(cond)               \
+    do {                               \
+        if (!(cond)) {                 \
+            Fail(#cond, __LINE__);     \
+        }                              \
+    } while (0)
+
+// ---- fakes around the link ----------------------------------------------------------------------
+
+class FuzzPort final : public LinkPort {
+public:
+    void SetListener(LinkPortListener* listener) override { listener_ = listener; }
+    bool Open(const LinkPortSettings&) override { return open_ = true; }
+    bool Close() override {
+        open_ = false;
+        return true;
+    }
+    bool IsOpen() const override { return open_; }
+    bool Write(std::string_view) override { return open_; }
+    LinkPortListener* Listener() const { return listener_; }
+
+private:
+    LinkPortListener* listener_ = nullptr;
+    bool open_ = false;
+};
+
+class FuzzSettings final : public ConnectionSettingsSource {
+public:
+    LinkPortSettings PortSettings() const override { return port; }
+    std::string ComPortText() const override { return "COM1"; }
+    std::string DevicePassword() const override { return "secret"; }
+    LinkPortSettings port;
+};
+
+class FuzzClock final : public WaitClock {
+public:
+    void WaitProcessingEvents(int) override {}
+    void Sleep(int) override {}
+};
+
+class FuzzView final : public LinkView {
+public:
+    void SetStatusPanel(int, const std::string&) override {}
+    bool TerminalVisible() const override { return visible; }
+    void TerminalAddText(std::string_view text) override { terminal_bytes += text.size(); }
+    bool visible = false;
+    std::size_t terminal_bytes = 0;
+};
+
+class FuzzFirmwareView final : public FirmwareCheckView {
+public:
+    void ClearMemo() override {}
+    void AddMemoLine(const std::string&) override {}
+    void SetUpdateFirmwareButtonVisible(bool) override {}
+    void SetCheckOnlineButtonVisible(bool) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+// Stands in for the connection manager: records every event; may receive more data meanwhile, as
+// the manager's message boxes and paced sending do.
+class RecordingEventSink final : public LinkEventSink {
+public:
+    void Dispatch(int event) override {
+        events.push_back(event);
+        if (on_event) {
+            on_event(event);
+        }
+    }
+    int CommandSource() const override { return command_source; }
+    std::vector<int> events;
+    std::function<void(int)> on_event;
+    int command_source = 25;
+};
+
+// Between the link and the real mirror: records what the mirror is handed.
+class RecordingMirrorHooks final : public MirrorHooks {
+public:
+    explicit RecordingMirrorHooks(MirrorHooks& inner) : inner_(inner) {}
+    void ReadPersistentText(const char* text, std::size_t length) override {
+        blocks.emplace_back(text, length);
+        inner_.ReadPersistentText(text, length);
+    }
+    void RefreshOpenWindows(std::uint32_t remote_crc, int command_source,
+                            std::uint16_t sequence_counter) override {
+        refresh_crcs.push_back(remote_crc);
+        inner_.RefreshOpenWindows(remote_crc, command_source, sequence_counter);
+    }
+    bool CommandsCaughtUp(int command_source, std::uint16_t sequence_counter) override {
+        return inner_.CommandsCaughtUp(command_source, sequence_counter);
+    }
+    void FrequencyImportCaughtUp() override { inner_.FrequencyImportCaughtUp(); }
+    std::string GatewayFirmwareVersion() const override { return inner_.GatewayFirmwareVersion(); }
+
+    std::vector<std::string> blocks;
+    std::vector<std::uint32_t> refresh_crcs;
+
+private:
+    MirrorHooks& inner_;
+};
+
+// ---- the plain model ----------------------------------------------------------------------------
+
+// Bit by bit: non-reflected, polynomial 0x04C11DB7, carriage returns left out.
+std::uint32_t AddCrc(std::uint32_t crc, std::string_view text) {
+    for (char c : text) {
+        if (c == '\r') {
+            continue;
+        }
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+bool ReadHex32(std::string_view text, std::uint32_t& value) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
+    }
+    if (text.size() < 3 || text.substr(0, 2) != "0x") {
+        return false;
+    }
+    text.remove_prefix(2);
+    while (text.size() > 1 && text.front() == '0') {
+        text.remove_prefix(1);
+    }
+    if (text.size() > 8) {
+        return false;
+    }
+    value = 0;
+    for (char c : text) {
+        const char* digits = "0123456789abcdef";
+        const char lower = (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
+        const char* at = lower == '\0' ? nullptr : std::strchr(digits, lower);
+        if (at == nullptr) {
+            return false;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(at - digits);
+    }
+    return true;
+}
+
+class PlainModel {
+public:
+    explicit PlainModel(std::size_t limit) : limit_(limit) {}
+
+    void SetRegistered() { registered_ = true; }
+
+    // One text as ReceiveText takes it.
+    void Receive(std::string_view text) {
+        struct Found {
+            std::uint64_t end;
+            int event;  // -1: none
+            bool block;
+            std::string text;
+            std::uint32_t crc;
+        };
+        std::vector<Found> found;
+        for (char c : text) {
+            stream_ += c;
+            if (!registered_) {
+                continue;
+            }
+            for (const auto& trigger : kTriggerTexts) {
+                const std::string_view t = trigger.text;
+                if (t.back() == c && stream_.size() >= t.size() &&
+                    std::string_view(stream_).substr(stream_.size() - t.size()) == t) {
+                    found.push_back({stream_.size(), trigger.event, false, {}, 0});
+                }
+            }
+        }
+        buffer_ += text;
+        if (text.find('}') != std::string_view::npos) {
+            for (;;) {
+                const std::size_t e = buffer_.find(kEnd);
+                if (e == std::string::npos) {
+                    break;
+                }
+                const std::size_t s = buffer_.find(kStart);
+                const std::uint64_t end = base_ + e + kEnd.size();
+                if (s != std::string::npos && s <= e) {
+                    std::string block = buffer_.substr(s + kStart.size(), e - s - kStart.size());
+                    const int event = Check(block);
+                    found.push_back({end, event, true, std::move(block), crc_});
+                }
+                buffer_.erase(0, e + kEnd.size());
+                base_ = end;
+                last_cut_ = end;
+            }
+        }
+        // No trigger text ends in "}", so nothing found ends on the same byte as a block.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Found& a, const Found& b) { return a.end < b.end; });
+        for (auto& f : found) {
+            if (f.event >= 0) {
+                events.push_back(f.event);
+            }
+            if (f.block) {
+                blocks.push_back(std::move(f.text));
+                block_crcs.push_back(f.crc);
+            }
+        }
+        // Open blocks that outgrew the limit are given up, oldest first.
+        bool dropped = false;
+        for (;;) {
+            const std::size_t s = buffer_.find(kStart);
+            if (s == std::string::npos || stream_.size() - (base_ + s) <= limit_) {
+                break;
+            }
+            buffer_.erase(0, s + 1);
+            base_ += s + 1;
+            dropped = true;
+        }
+        if (dropped && buffer_.find(kStart) == std::string::npos) {
+            events.push_back(FORCE_RESYNC);
+        }
+    }
+
+    // What the link keeps: from the first open block on, else the marker-sized tail after the
+    // last block.
+    std::uint64_t ExpectedBuffered() const {
+        const std::uint64_t end = stream_.size();
+        const std::size_t s = buffer_.find(kStart);
+        if (s != std::string::npos) {
+            return end - (base_ + s);
+        }
+        return end - std::max<std::uint64_t>(last_cut_, end > kTail ? end - kTail : 0);
+    }
+
+    std::uint64_t Bytes() const { return stream_.size(); }
+    std::uint32_t Crc() const { return crc_; }
+
+    std::vector<int> events;
+    std::vector<std::string> blocks;
+    std::vector<std::uint32_t> block_crcs;
+
+private:
+    int Check(std::string_view block) {
+        if (block.empty()) {
+            return -1;
+        }
+        const std::size_t tail = block.find("RemoteCRC");
+        const std::size_t clear = block.find("Clear Remote CRC");
+        std::size_t from = 0;
+        if (clear != std::string_view::npos) {
+            crc_ = 0;
+            from = clear + 16;
+        }
+        const std::size_t to = tail == std::string_view::npos ? block.size() : tail;
+        if (from < to) {
+            crc_ = AddCrc(crc_, block.substr(from, to - from));
+        }
+        if (tail == std::string_view::npos) {
+            return FORCE_RESYNC;
+        }
+        const std::string_view rest = block.substr(tail);
+        const std::size_t hex = rest.find("0x");
+        std::uint32_t value = 0;
+        const bool ok = hex != std::string_view::npos && ReadHex32(rest.substr(hex), value);
+        return ok && value == crc_ ? CORRECT_CRC_RECEIVED : FORCE_RESYNC;
+    }
+
+    std::size_t limit_;
+    bool registered_ = false;
+    std::string stream_;
+    std::string buffer_;
+    std::uint64_t base_ = 0;
+    std::uint64_t last_cut_ = 0;
+    std::uint32_t crc_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool strict = [] {
+        set_internal_error_handler([](const char* rule, const char* file, int line) {
+            std::fprintf(stderr, "internal error: %s at %s:%d\n", rule, file, line);
+            std::abort();
+        });
+        return true;
+    }();
+    static_cast<void>(strict);
+    if (size < 3) {
+        return 0;
+    }
+    const unsigned flags = data[0];
+    const unsigned parameter = data[1];
+    const std::size_t size_count = data[2] % 17u;
+    if (size < 3 + size_count) {
+        return 0;
+    }
+    const std::uint8_t* sizes = data + 3;
+    const std::string_view stream(reinterpret_cast<const char*>(data + 3 + size_count),
+                                  size - 3 - size_count);
+
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0, turn = 0; at < stream.size(); ++turn) {
+        std::size_t length = stream.size() - at;
+        // All-zero sizes would never end; past that many pieces the rest comes at once.
+        if (size_count != 0 && pieces.size() < stream.size() + 64) {
+            const unsigned s = sizes[turn % size_count];
+            length = std::min(length, s < 200 ? std::size_t{s} : std::size_t{s - 200u} * 128u);
+        }
+        pieces.push_back(stream.substr(at, length));
+        at += length;
+    }
+
+    const bool nesting = (flags & (kNestOnTrigger | kNestOnCrc)) != 0;
+    const std::size_t limit = (flags & kSmallLimit) != 0
+                                  ? (parameter < 128 ? parameter : (parameter - 128u) * 64u)
+                                  : SerialCommClass::kDefaultBlockSizeLimit;
+    const auto registration = static_cast<Registration>(flags >> 6);
+    const std::size_t register_at = parameter % 8u;
+
+    alignas(DeviceMirror) static unsigned char storage[sizeof(DeviceMirror)];
+    DeviceMirror* device = new (storage) DeviceMirror();
+    {
+        MirrorLinkAdaptor adaptor(*device);
+        int import_steps = 0;
+        adaptor.SetFrequencyImportStep([&] { ++import_steps; });
+        RecordingMirrorHooks mirror(adaptor);
+        FuzzPort port;
+        FuzzSettings settings;
+        FuzzClock clock;
+        FuzzView view;
+        view.visible = (flags & kTerminal) != 0;
+        FuzzFirmwareView firmware_view;
+        RecordingEventSink sink;
+        sink.command_source = static_cast<int>(parameter % 20u);
+        SerialCommClass link(port, port, settings, clock);
+        link.SetEventSink(&sink);
+        link.SetMirrorHooks(&mirror);
+        link.SetView(&view);
+        link.SetFirmwareCheckView(&firmware_view);
+        link.SetBlockSizeLimit(limit);
+        PlainModel model(limit);
+
+        if (registration == kSerialOpen) {
+            FUZZ_CHECK(link.OpenLink());
+            FUZZ_CHECK(link.TriggersRegistered());
+            model.SetRegistered();
+        } else if (registration != kNever) {
+            settings.port.kind = LinkPortKind::dlWinsock;
+            FUZZ_CHECK(link.OpenLink());
+            FUZZ_CHECK(!link.TriggersRegistered());
+        }
+
+        std::size_t next = 0;
+        int depth = 0;
+        std::function<void()> feed_next = [&] {
+            const std::size_t k = next++;
+            if ((registration == kTcpAtOnce && k == 0) ||
+                (registration == kTcpBeforePiece && k == register_at)) {
+                port.Listener()->TcpConnected();
+                model.SetRegistered();
+            }
+            const std::string_view piece = pieces[k];
+            const bool through_port = ((flags & kThroughPort) != 0) !=
+                                      ((flags & kAlternate) != 0 && k % 2 == 1);
+            // The model first: a nested piece reaches it after this one, as on the wire.
+            if (through_port) {
+                for (std::size_t at = 0; at < piece.size(); at += kReadSize) {
+                    const std::string_view read = piece.substr(at, kReadSize);
+                    model.Receive(read.substr(0, read.find('\0')));
+                }
+                port.Listener()->DataReceived(piece.data(), piece.size());
+            } else {
+                model.Receive(piece);
+                link.ReceiveText(piece);
+            }
+        };
+        sink.on_event = [&](int event) {
+            const bool is_crc = event == CORRECT_CRC_RECEIVED || event == FORCE_RESYNC;
+            const bool nest = is_crc ? (flags & kNestOnCrc) != 0 : (flags & kNestOnTrigger) != 0;
+            if (nest && depth < kMaxNesting && next < pieces.size()) {
+                ++depth;
+                feed_next();
+                --depth;
+            }
+        };
+
+        while (next < pieces.size()) {
+            feed_next();
+            // Whatever happened meanwhile, the buffer holds no more than the open blocks.
+            FUZZ_CHECK(link.BufferedBytes() <= std::max<std::uint64_t>(limit, kTail));
+            if (!nesting && limit >= 2 * kStart.size()) {
+                FUZZ_CHECK(link.BufferedBytes() == model.ExpectedBuffered());
+            }
+        }
+
+        FUZZ_CHECK(link.BytesReceived() == model.Bytes());
+        FUZZ_CHECK(link.RemoteCrc() == model.Crc());
+        FUZZ_CHECK(mirror.refresh_crcs.size() == mirror.blocks.size());
+        // Nested pieces shift the limit checks, so the model's resynchronisations differ there.
+        if (!nesting || limit == SerialCommClass::kDefaultBlockSizeLimit) {
+            FUZZ_CHECK(sink.events == model.events);
+            if ((flags & kNestOnCrc) == 0) {
+                FUZZ_CHECK(mirror.blocks == model.blocks);
+                FUZZ_CHECK(mirror.refresh_crcs == model.block_crcs);
+            } else {
+                // A block whose CRC result takes further blocks is read after them.
+                std::vector<std::string> got = mirror.blocks;
+                std::vector<std::string> want = model.blocks;
+                std::sort(got.begin(), got.end());
+                std::sort(want.begin(), want.end());
+                FUZZ_CHECK(got == want);
+            }
+        }
+        if (!view.visible) {
+            FUZZ_CHECK(view.terminal_bytes == 0);
+        }
+        // FUZZ_LINK_VERBOSE=1 lists what a single input raised, to check a seed or a reproducer.
+        static const bool verbose = std::getenv("FUZZ_LINK_VERBOSE") != nullptr;
+        if (verbose) {
+            std::fprintf(stderr, "%zu pieces, %zu blocks, events:", pieces.size(),
+                         mirror.blocks.size());
+            for (int event : sink.events) {
+                std::fprintf(stderr, " %s", EventName(event).c_str());
+            }
+            std::fprintf(stderr, "\n");
+        }
+
+        // The firmware version as the fuzzed blocks left it.
+        static_cast<void>(link.FirmwareVersionIs("V3.17"));
+        static_cast<void>(link.FirmwareVersionAtMost("V3.17"));
+        static_cast<void>(link.CheckFirmwareAgainstConsole());
+    }
+    device->~DeviceMirror();
+    return 0;
+}
