@@ -44,10 +44,14 @@ constexpr int kConnectedState = 7;  // the connection manager's "Connected"
 constexpr int kIdleMs = 1000;
 constexpr int kChildTimeoutMs = 60000;
 
-std::int64_t NowNs() {
+std::int64_t ClockNs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+std::int64_t NowNs() {
+    return ClockNs(CLOCK_MONOTONIC);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,6 +91,7 @@ class FirstPaintWatch final : public QObject {
 public:
     void Watch(QWidget* window) { window_ = window; }
     std::int64_t first_paint_ns = 0;
+    std::int64_t first_paint_cpu_ns = 0;  // CPU time of the process by then: less load-dependent
     std::function<void()> on_first_paint;
 
 protected:
@@ -94,6 +99,7 @@ protected:
         if (first_paint_ns == 0 && window_ != nullptr && event->type() == QEvent::Paint &&
             receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window_) {
             first_paint_ns = NowNs();
+            first_paint_cpu_ns = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
             if (on_first_paint) {
                 // After this paint pass, not inside it.
                 QTimer::singleShot(0, on_first_paint);
@@ -178,11 +184,11 @@ int RunChild(std::int64_t main_ns, const std::string& mode,
     }
     std::printf(
         "ZT_BENCH main_ns=%lld application_ns=%lld built_ns=%lld shown_ns=%lld "
-        "first_paint_ns=%lld painted_ns=%lld connected_ns=%lld",
+        "first_paint_ns=%lld painted_ns=%lld connected_ns=%lld first_paint_cpu_ns=%lld",
         static_cast<long long>(main_ns), static_cast<long long>(application_ns),
         static_cast<long long>(built_ns), static_cast<long long>(shown_ns),
         static_cast<long long>(watch.first_paint_ns), static_cast<long long>(painted_ns),
-        static_cast<long long>(connected_ns));
+        static_cast<long long>(connected_ns), static_cast<long long>(watch.first_paint_cpu_ns));
     for (const auto& [key, value] : memory) {
         std::printf(" %s=%ld", key.c_str(), value);
     }
@@ -376,6 +382,8 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
         state.counters["main_to_first_paint_ms"] = run.Ms("main_ns", "first_paint_ns");
         state.counters["spawn_to_first_paint_ms"] = run.MsFromSpawn("first_paint_ns");
         state.counters["spawn_to_painted_ms"] = run.MsFromSpawn("painted_ns");
+        state.counters["cpu_to_first_paint_ms"] =
+            static_cast<double>(run.values.at("first_paint_cpu_ns")) / 1e6;
     }
 }
 BENCHMARK(BM_StartupToFirstPaint)
