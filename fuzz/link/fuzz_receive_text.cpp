@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -123,9 +124,13 @@ public:
 class RecordingMirrorHooks final : public MirrorHooks {
 public:
     explicit RecordingMirrorHooks(MirrorHooks& inner) : inner_(inner) {}
+    // The reader gets a copy of exactly the block's size: in the link's buffer the text after
+    // the block would hide a read past its end from the address sanitizer.
     void ReadPersistentText(const char* text, std::size_t length) override {
         blocks.emplace_back(text, length);
-        inner_.ReadPersistentText(text, length);
+        const std::unique_ptr<char[]> exact(new char[length]);
+        std::copy(text, text + length, exact.get());
+        inner_.ReadPersistentText(exact.get(), length);
     }
     void RefreshOpenWindows(std::uint32_t remote_crc, int command_source,
                             std::uint16_t sequence_counter) override {
