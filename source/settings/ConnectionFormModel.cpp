@@ -37,14 +37,25 @@ std::string ConnectionFormModel::ConnectionTypeText() const {
     }
 }
 
-void ConnectionFormModel::DetectSerialPorts() {
-    controls_.ComPorts.clear();
-    controls_.ComPortIndex = -1;
+// Reading the devices is slow (udev); a load selects the COM number twice and reads them once.
+std::vector<std::string> ConnectionFormModel::SerialPortsPresent() {
+    if (loading_ && devices_read_while_loading_) {
+        return *devices_read_while_loading_;
+    }
     std::vector<std::string> devices;
     if (!window_.ListSerialPorts(devices)) {
         window_.ShowError("Error detecting COM ports!");
     }
-    controls_.ComPorts = MapSerialPorts(devices);
+    if (loading_) {
+        devices_read_while_loading_ = devices;
+    }
+    return devices;
+}
+
+void ConnectionFormModel::DetectSerialPorts() {
+    controls_.ComPorts.clear();
+    controls_.ComPortIndex = -1;
+    controls_.ComPorts = MapSerialPorts(SerialPortsPresent());
     // The list is sorted by the names it shows.
     std::stable_sort(controls_.ComPorts.begin(), controls_.ComPorts.end(),
                      [](const SerialPortEntry& a, const SerialPortEntry& b) {
@@ -65,6 +76,7 @@ void ConnectionFormModel::SetComNumber(int com_number) {
 }
 
 void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) {
+    loading_ = true;
     storing_enabled_ = false;
     list_ = list;
     if (list_.ItemIndex < 0 || list_.ItemIndex > static_cast<int>(list_.entries.size())) {
@@ -89,6 +101,8 @@ void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) 
     }
     storing_enabled_ = true;
     SelectSavedConnection();
+    loading_ = false;
+    devices_read_while_loading_.reset();
 }
 
 bool ConnectionFormModel::NewSaveSelected() const {

@@ -4,6 +4,7 @@
 // console are reached through ConnectionFormConsole.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ public:
     void DoneButtonClick();
 
 private:
+    std::vector<std::string> SerialPortsPresent();
     void DetectSerialPorts();
     void SetComNumber(int com_number);
     void SelectSavedConnection();
@@ -129,5 +131,7 @@ private:
     ConnectionFormControls controls_;
     int com_number_ = 1;
     bool storing_enabled_ = true;
+    bool loading_ = false;
+    std::optional<std::vector<std::string>> devices_read_while_loading_;
     std::string new_entry_password_ = kFactoryDevicePassword;
 };

@@ -16,6 +16,7 @@ using testing::Not;
 class FakeHost final : public ConnectionFormConsole, public ConnectionFormWindow {
 public:
     bool ListSerialPorts(std::vector<std::string>& devices) override {
+        ++port_reads;
         devices = ports;
         return ports_readable;
     }
@@ -43,6 +44,7 @@ public:
 
     std::vector<std::string> ports;
     bool ports_readable = true;
+    int port_reads = 0;
     bool authorized = true;
     std::vector<std::string> events;
 };
@@ -352,6 +354,21 @@ TEST(ConnectionFormModelTest, NewEntriesTakeTheConfiguredDevicePassword) {
     model.LoadSavedConnections({});
     EXPECT_EQ(model.SavedConnections().entries[0].Pwd, "site-default");
     EXPECT_EQ(model.Password(), "site-default");
+}
+
+TEST(ConnectionFormModelTest, LoadingReadsTheDevicesOnceAndShowingReadsThemAgain) {
+    FakeHost host;
+    host.ports = {"/dev/ttyUSB0"};
+    ConnectionFormModel model(host, host);
+    model.LoadSavedConnections({0, {Serial("A", "102")}});
+    EXPECT_EQ(host.port_reads, 1);
+    EXPECT_EQ(model.Controls().ComPortIndex, -1);
+
+    // Plugged in after the start: the window lists it when opened.
+    host.ports.push_back("/dev/ttyUSB1");
+    model.FormShow();
+    EXPECT_EQ(host.port_reads, 2);
+    EXPECT_EQ(model.ComPortText(), "COM102");
 }
 
 }  // namespace
