@@ -445,10 +445,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         FUZZ_CHECK(link.BytesReceived() == model.Bytes());
-        FUZZ_CHECK(link.RemoteCrc() == model.Crc());
         FUZZ_CHECK(mirror.refresh_crcs.size() == mirror.blocks.size());
-        // Nested pieces shift the limit checks, so the model's resynchronisations differ there.
+        // Nested pieces move the moments the limit is applied at, so with a limit in reach the
+        // blocks given up (and with them events, blocks and CRC) may differ from the model's.
         if (!nesting || limit == SerialCommClass::kDefaultBlockSizeLimit) {
+            FUZZ_CHECK(link.RemoteCrc() == model.Crc());
             FUZZ_CHECK(sink.events == model.events);
             if ((flags & kNestOnCrc) == 0) {
                 FUZZ_CHECK(mirror.blocks == model.blocks);
