@@ -107,6 +107,11 @@ private:
         commands.sent.clear();
         return sent;
     }
+    // The colour a row's text is drawn in, as the panel's style sheet sets it.
+    static QColor TextColour(QWidget* label) {
+        label->ensurePolished();
+        return label->palette().color(QPalette::WindowText);
+    }
     QTreeWidgetItem* FindNode(port_groups::NodeKind kind, int index) {
         auto* tree = Child<ResourceTreeWidget>("ResourceTree");
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -420,15 +425,15 @@ private slots:
             return;
         }
         for (int r = 0; r < 3; ++r) {
-            QVERIFY(!panel.RowBox(r)->isHidden());
+            QVERIFY(panel.RowShown(r));
             QCOMPARE(panel.RowBox(r)->y(), r * 75);
         }
-        QVERIFY(panel.RowBox(3)->isHidden());
-        QVERIFY(panel.RowBox(998)->isHidden());
+        QVERIFY(!panel.RowShown(3));
+        QVERIFY(!panel.RowShown(998));
         QCOMPARE(panel.RowBox(1)->title(), QString("Dest 08"));
         QCOMPARE(panel.RowLabel(1)->text(), QString("Chan 8"));
-        QVERIFY(panel.RowLabel(1)->styleSheet().contains("yellow"));
-        QVERIFY(!panel.RowLabel(0)->styleSheet().contains("yellow"));
+        QCOMPARE(TextColour(panel.RowLabel(1)), QColor(Qt::yellow));
+        QCOMPARE(TextColour(panel.RowLabel(0)), QColor(Qt::white));
 
         QTest::mouseClick(panel.RowLabel(2), Qt::LeftButton);
         QCOMPARE(Sent(), (std::vector<std::string>{"N224  02 1 010"}));
@@ -442,7 +447,7 @@ private slots:
         Sent();
         QCOMPARE(panel.HeaderText(), QString("Available Destinations (Port 4)"));
         QCOMPARE(panel.RowLabel(0)->text(), QString("Port 4 only"));
-        QVERIFY(panel.RowBox(1)->isHidden());
+        QVERIFY(!panel.RowShown(1));
         QTest::mouseClick(panel.RowLabel(0), Qt::LeftButton);
         QCOMPARE(Sent(), (std::vector<std::string>{"N224  04 1 021"}));
         QTest::mouseClick(panel.RowBox(0), Qt::RightButton);
@@ -474,9 +479,30 @@ private slots:
         form->RefreshMainView();
         DestinationsSidePanel& panel = form->SidePanel();
         QCOMPARE(panel.ScrollBox()->widget()->height(), 999 * 75);
-        QVERIFY(!panel.RowBox(500)->isHidden());
+        QVERIFY(panel.RowShown(500));
         const int top = panel.ScrollBox()->verticalScrollBar()->value();
         QVERIFY(top <= 500 * 75 && top + panel.ScrollBox()->viewport()->height() >= 500 * 75);
+        QCOMPARE(TextColour(panel.RowLabel(500)), QColor(Qt::yellow));
+        // Boxes only for the rows near the view.
+        const int screen = panel.VisibleRows() + 2;
+        QVERIFY(panel.RowBoxCount() <= 3 * screen + 1);
+
+        // Scrolled to the end: the rows come into view with the scroll timer, from the same boxes.
+        panel.ScrollBox()->verticalScrollBar()->setValue(
+            panel.ScrollBox()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(panel.RowShown(998));
+        QCOMPARE(panel.RowLabel(998)->text(), QString("D998"));
+        QCOMPARE(panel.RowBox(998)->title(), QString("Dest 999"));
+        QCOMPARE(TextColour(panel.RowLabel(998)), QColor(Qt::white));
+        QVERIFY(!panel.RowShown(500));
+        QVERIFY(panel.RowBoxCount() <= 3 * screen + 1);
+
+        // The current destination moves to a row in view: the highlight follows, nothing is sent.
+        source.current[1] = 997;
+        form->CurrentDestinationChanged(1);
+        QCOMPARE(TextColour(panel.RowLabel(997)), QColor(Qt::yellow));
+        QCOMPARE(TextColour(panel.RowLabel(998)), QColor(Qt::white));
+        QVERIFY(Sent().empty());
     }
 
     void pushToTalkKeys() {

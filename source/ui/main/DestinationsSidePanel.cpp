@@ -6,24 +6,34 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kRowHeight = DestinationsPanelLogic::kRowHeight;
+constexpr int kRowWidth = 228 - 4 - 30;
 const char* const kRowProperty = "destinationRow";
+const char* const kCurrentProperty = "current";
 
-const QString kPlainRowStyle = QStringLiteral(
+// One sheet for all rows: parsing a sheet per box costs more than building the box.
+const QString kRowsStyle = QStringLiteral(
+    "#DestinationRows { background: #202020; }"
     "QGroupBox { background: black; color: white; border: 1px solid #303030; margin-top: 8px; "
     "font-size: 7pt; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: white; }");
-const QString kCurrentRowStyle = QStringLiteral(
-    "QGroupBox { background: black; color: white; border: 2px outset yellow; margin-top: 8px; "
-    "font-size: 7pt; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: white; }");
-const QString kPlainLabelStyle =
-    QStringLiteral("QLabel { background: black; color: white; font-size: 8pt; }");
-const QString kCurrentLabelStyle =
-    QStringLiteral("QLabel { background: black; color: yellow; font-size: 12pt; }");
+    "QGroupBox[current=\"true\"] { border: 2px outset yellow; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 6px; color: white; }"
+    "QLabel { background: black; color: white; font-size: 8pt; }"
+    "QLabel[current=\"true\"] { color: yellow; font-size: 12pt; }");
+
+// The sheet's rules are matched when a widget is polished; a new box is polished when first shown.
+void Repolish(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) {
+        return;
+    }
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
 }  // namespace
 
 DestinationsSidePanel::DestinationsSidePanel(const MainViewSource& source, QWidget* parent)
@@ -47,30 +57,12 @@ DestinationsSidePanel::DestinationsSidePanel(const MainViewSource& source, QWidg
     scroll_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rows_widget_ = new QWidget;
     rows_widget_->setObjectName("DestinationRows");
-    rows_widget_->setStyleSheet("#DestinationRows { background: #202020; }");
+    rows_widget_->setStyleSheet(kRowsStyle);
     rows_widget_->installEventFilter(this);
+    rows_widget_->resize(kRowWidth + 10, 0);
     scroll_box_->setWidget(rows_widget_);
     layout->addWidget(scroll_box_, 1);
     scroll_box_->hide();
-
-    const int width = 228 - 4 - 30;
-    rows_widget_->resize(width + 10, 0);
-    rows_.reserve(kMaxDestinations);
-    for (int r = 0; r < kMaxDestinations; ++r) {
-        auto* box = new QGroupBox(rows_widget_);
-        box->setStyleSheet(kPlainRowStyle);
-        box->setGeometry(5, r * kRowHeight, width, kRowHeight);
-        box->setProperty(kRowProperty, r);
-        box->installEventFilter(this);
-        auto* label = new QLabel(box);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(kPlainLabelStyle);
-        label->setGeometry(6, 18, width - 12, kRowHeight - 26);
-        label->setProperty(kRowProperty, r);
-        label->installEventFilter(this);
-        box->hide();
-        rows_.push_back({box, label});
-    }
 }
 
 void DestinationsSidePanel::UpdateSelection(int console_port) {
@@ -112,36 +104,106 @@ void DestinationsSidePanel::ScrollToCurrent(int port0) {
     if (!rows) {
         return;
     }
-    RenderRows(port0, *rows);
     scroll_box_->verticalScrollBar()->setValue(rows->first * kRowHeight);
+    RenderRows(port0, *rows);
     UpdatePanel(port0);
 }
 
+// Rows of the range within a screen of the view get a box; boxes further away, or showing
+// another port's rows, are freed for the next rows scrolled to.
 void DestinationsSidePanel::RenderRows(int port0, RowRange range) {
-    QScrollBar* bar = scroll_box_->verticalScrollBar();
-    const int saved = bar->value();
-    bar->setValue(0);
     const auto& list = logic_.List(port0);
     const int n = static_cast<int>(list.size());
-    const int current = source_.CurrentDestination(port0);
-    const int width = rows_widget_->width() - 10;
-    for (int r = std::max(0, range.first); r <= range.last && r < n; ++r) {
-        const int d = list[r];
-        Row& row = rows_[r];
-        const bool is_current = d == current;
-        row.box->setTitle(QString::fromStdString(DestinationsPanelLogic::BoxCaption(d)));
-        row.label->setText(QString::fromStdString(source_.DestinationDescription(d)));
-        row.box->setStyleSheet(is_current ? kCurrentRowStyle : kPlainRowStyle);
-        row.label->setStyleSheet(is_current ? kCurrentLabelStyle : kPlainLabelStyle);
-        row.box->setGeometry(5, r * kRowHeight, width, kRowHeight);
-        row.box->setVisible(true);
-    }
-    for (int r = n; r < kMaxDestinations; ++r) {
-        if (!rows_[r].box->isHidden()) {
-            rows_[r].box->hide();
+    const int top = scroll_box_->verticalScrollBar()->value() / kRowHeight;
+    const int screen = VisibleRows() + 2;
+    const int keep_first = std::max(0, top - screen);
+    const int keep_last = std::min(n - 1, top + 2 * screen);
+    const bool same_port = port0 == rows_port_;
+    rows_port_ = port0;
+    for (Row& row : rows_) {
+        if (row.row >= 0 && (!same_port || row.row < keep_first || row.row > keep_last)) {
+            Release(row);
         }
     }
-    bar->setValue(saved);
+    const int current = source_.CurrentDestination(port0);
+    const int last = std::min(range.last, keep_last);
+    for (int r = std::max(range.first, keep_first); r <= last; ++r) {
+        const int d = list[r];
+        Row& row = BoxForRow(r);
+        row.box->setTitle(QString::fromStdString(DestinationsPanelLogic::BoxCaption(d)));
+        row.label->setText(QString::fromStdString(source_.DestinationDescription(d)));
+        SetCurrent(row, d == current);
+        row.box->setVisible(true);
+    }
+}
+
+const DestinationsSidePanel::Row* DestinationsSidePanel::Find(int row) const {
+    for (const Row& r : rows_) {
+        if (r.row == row) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+DestinationsSidePanel::Row& DestinationsSidePanel::BoxForRow(int row) {
+    Row* free = nullptr;
+    for (Row& r : rows_) {
+        if (r.row == row) {
+            return r;
+        }
+        if (r.row < 0 && free == nullptr) {
+            free = &r;
+        }
+    }
+    if (free == nullptr) {
+        Row made;
+        made.box = new QGroupBox(rows_widget_);
+        made.box->installEventFilter(this);
+        made.box->hide();
+        made.label = new QLabel(made.box);
+        made.label->setAlignment(Qt::AlignCenter);
+        made.label->setGeometry(6, 18, kRowWidth - 12, kRowHeight - 26);
+        made.label->installEventFilter(this);
+        rows_.push_back(made);
+        free = &rows_.back();
+    }
+    free->row = row;
+    free->box->setProperty(kRowProperty, row);
+    free->label->setProperty(kRowProperty, row);
+    free->box->setGeometry(5, row * kRowHeight, kRowWidth, kRowHeight);
+    return *free;
+}
+
+void DestinationsSidePanel::Release(Row& row) {
+    row.row = -1;
+    row.box->hide();
+}
+
+void DestinationsSidePanel::SetCurrent(Row& row, bool current) {
+    if (row.current == current) {
+        return;
+    }
+    row.current = current;
+    row.box->setProperty(kCurrentProperty, current);
+    row.label->setProperty(kCurrentProperty, current);
+    Repolish(row.box);
+    Repolish(row.label);
+}
+
+QGroupBox* DestinationsSidePanel::RowBox(int row) const {
+    const Row* r = Find(row);
+    return r != nullptr ? r->box : nullptr;
+}
+
+QLabel* DestinationsSidePanel::RowLabel(int row) const {
+    const Row* r = Find(row);
+    return r != nullptr ? r->label : nullptr;
+}
+
+bool DestinationsSidePanel::RowShown(int row) const {
+    const Row* r = Find(row);
+    return r != nullptr && !r->box->isHidden();
 }
 
 void DestinationsSidePanel::FollowScroll() {

@@ -1,5 +1,5 @@
-// Right-hand panel listing the destinations of the selected radio; 999 row boxes exist from the
-// start and only the rows in view are placed and filled.
+// Right-hand panel listing the destinations of the selected radio. A list may hold 999 rows, so
+// boxes exist only for the rows near the view and are handed on to other rows as it scrolls.
 #pragma once
 
 #include <QFrame>
@@ -32,8 +32,12 @@ public:
 
     QString HeaderText() const;
     bool ScrollBoxVisible() const;
-    QGroupBox* RowBox(int row) const { return rows_[row].box; }
-    QLabel* RowLabel(int row) const { return rows_[row].label; }
+    // The box and label showing a row; null while the row has none.
+    QGroupBox* RowBox(int row) const;
+    QLabel* RowLabel(int row) const;
+    bool RowShown(int row) const;
+    // Row boxes made so far, shown or waiting for a row.
+    int RowBoxCount() const { return static_cast<int>(rows_.size()); }
     QScrollArea* ScrollBox() const { return scroll_box_; }
     int VisibleRows() const;
 
@@ -48,9 +52,16 @@ protected:
 
 private:
     struct Row {
-        QGroupBox* box;
-        QLabel* label;
+        QGroupBox* box = nullptr;
+        QLabel* label = nullptr;
+        int row = -1;  // -1: free
+        bool current = false;
     };
+
+    const Row* Find(int row) const;
+    Row& BoxForRow(int row);
+    void Release(Row& row);
+    void SetCurrent(Row& row, bool current);
 
     const MainViewSource& source_;
     DestinationsPanelLogic logic_;
@@ -58,6 +69,7 @@ private:
     QScrollArea* scroll_box_;
     QWidget* rows_widget_;
     std::vector<Row> rows_;
+    int rows_port_ = -1;  // whose destinations the boxes show
     int last_scroll_position_ = -1;
     int last_scroll_range_ = -1;
 };
