@@ -268,9 +268,9 @@ void CommandEncoder::SetTimer(TimerKind kind, int port_index, double seconds) {
     if (!PortIndexIsValid(port_index)) {
         return;
     }
-    const TimerSpec spec = SpecOf(kind);
-    const int timer_number = spec.base + port_index;
-    const std::uint16_t ticks = zircommands::SecondsToTicks(seconds, spec.resolution_seconds);
+    const TimerSpec timer = SpecOf(kind);
+    const int timer_number = timer.base + port_index;
+    const std::uint16_t ticks = zircommands::SecondsToTicks(seconds, timer.resolution_seconds);
     if (ticks != mirror_.TimerSetting(timer_number)) {
         Send(FormatCommand("N020 %03d %d", timer_number, ticks));
     }

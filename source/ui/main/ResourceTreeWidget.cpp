@@ -16,17 +16,17 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr const char* kTreeMime = "application/x-zoratovix-tree-node";
 
-void Fill(QTreeWidgetItem* item, const port_groups::TreeNodeSpec& spec,
+void Fill(QTreeWidgetItem* item, const port_groups::TreeNodeSpec& node,
           QList<QTreeWidgetItem*>& selected) {
-    item->setText(0, QString::fromStdString(spec.caption));
-    item->setIcon(0, image_lists::TreeImage(spec.image));
-    item->setData(0, kKindRole, static_cast<int>(spec.kind));
-    item->setData(0, kIndexRole, spec.index);
-    item->setData(0, kImageRole, spec.image);
-    if (spec.selected) {
+    item->setText(0, QString::fromStdString(node.caption));
+    item->setIcon(0, image_lists::TreeImage(node.image));
+    item->setData(0, kKindRole, static_cast<int>(node.kind));
+    item->setData(0, kIndexRole, node.index);
+    item->setData(0, kImageRole, node.image);
+    if (node.selected) {
         selected.append(item);
     }
-    for (const auto& child : spec.children) {
+    for (const auto& child : node.children) {
         Fill(new QTreeWidgetItem(item), child, selected);
     }
 }
@@ -50,12 +50,12 @@ ResourceTreeWidget::ResourceTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     root->setData(0, kIndexRole, -1);
 }
 
-void ResourceTreeWidget::Show(const port_groups::TreeNodeSpec& spec) {
+void ResourceTreeWidget::Show(const port_groups::TreeNodeSpec& tree) {
     QTreeWidgetItem* root = topLevelItem(0);
     qDeleteAll(root->takeChildren());
     clearSelection();
     QList<QTreeWidgetItem*> selected;
-    Fill(root, spec, selected);
+    Fill(root, tree, selected);
     for (QTreeWidgetItem* item : selected) {
         item->setSelected(true);
     }
