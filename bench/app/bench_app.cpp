@@ -35,6 +35,7 @@
 #include "source/app/ConsoleApplication.h"
 #include "source/link/ConnectionManager.h"
 #include "source/ui/main/Main.h"
+#include "tests/support/ScriptedTelnetGateway.h"
 #include "zir_345/crc.h"
 
 namespace {
@@ -222,54 +223,11 @@ std::string FullReportBlock() {
 
 // Logs the console in, starts the client, and answers the synchronisation request with the full
 // report; pings get a prompt.
-class ScriptedGateway {
-public:
-    ScriptedGateway() : report_(FullReportBlock()) {
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
-    }
-    int Listen() { return server_.listen(QHostAddress::LocalHost, 0) ? server_.serverPort() : 0; }
-
-private:
-    void Accept() {
-        socket_.reset(server_.nextPendingConnection());
-        received_.clear();
-        QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { Read(); });
-        Send("\r\nblackfin login: ");
-    }
-    void Send(const std::string& text) {
-        socket_->write(text.data(), static_cast<qint64>(text.size()));
-    }
-    void Read() {
-        const QByteArray data = socket_->readAll();
-        received_.append(data.constData(), static_cast<std::size_t>(data.size()));
-        static const std::regex command(
-            "^(root\\r\\n|client no-carriage-returns\\r\\n|!N214 [01]!|!N215 !|N236 \\d+!|"
-            "!N223 !|[^\\r\\n!]*\\r\\n|\\r)");
-        std::smatch match;
-        while (std::regex_search(received_, match, command)) {
-            const std::string token = match[1];
-            received_.erase(0, token.size());
-            if (token == "root\r\n") {
-                Send("Password: ");
-            } else if (token == "client no-carriage-returns\r\n") {
-                Send("client started\nZORA>");
-            } else if (token == "!N214 1!") {
-                Send("Remote logging on for (telnet 1).\nZORA>");
-            } else if (token.rfind("N236 ", 0) == 0) {
-                Send(report_ + "\nZORA>");
-            } else if (token == "!N223 !") {
-                Send("\nZORA>");
-            } else if (token.back() == '\n') {
-                Send("\r\nroot:/> ");  // the password line
-            }
-        }
-    }
-
-    const std::string report_;
-    QTcpServer server_;
-    std::unique_ptr<QTcpSocket> socket_;
-    std::string received_;
-};
+ScriptedTelnetGateway::Script FullReportScript() {
+    ScriptedTelnetGateway::Script script;
+    script.report = [report = FullReportBlock()](crc_t&) { return report; };
+    return script;
+}
 
 int ClosedLoopbackPort() {
     QTcpServer server;
@@ -427,7 +385,7 @@ BENCHMARK(BM_IdleResidentMemory)
 // spawn to connected (login, client start, full report read, tree and panels built).
 void BM_IdleResidentMemoryAfterFullReport(benchmark::State& state) {
     WarmUpOnce();
-    ScriptedGateway gateway;
+    ScriptedTelnetGateway gateway(FullReportScript());
     const int port = gateway.Listen();
     if (port == 0) {
         state.SkipWithError("gateway could not listen");

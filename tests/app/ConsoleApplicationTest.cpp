@@ -28,6 +28,7 @@
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"
 #include "tests/link/LinkFakes.h"
+#include "tests/support/ScriptedTelnetGateway.h"
 #include "zir_345/internal_error.h"
 
 namespace {
@@ -75,52 +76,13 @@ int ClosedLoopbackPort() {
 }
 
 // Logs in, starts the client and answers the synchronisation request with a full report.
-class ScriptedGateway {
-public:
-    ScriptedGateway() {
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
-    }
-    int Listen() { return server_.listen(QHostAddress::LocalHost, 0) ? server_.serverPort() : 0; }
-
-private:
-    void Accept() {
-        socket_.reset(server_.nextPendingConnection());
-        QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { Read(); });
-        Send("\r\nblackfin login: ");
-    }
-    void Send(const std::string& text) {
-        socket_->write(text.data(), static_cast<qint64>(text.size()));
-    }
-    // Whatever else ends in a line break is the password (the saved one is empty).
-    void Read() {
-        const QByteArray data = socket_->readAll();
-        received_.append(data.constData(), static_cast<std::size_t>(data.size()));
-        static const std::regex command(
-            "^(root\\r\\n|client no-carriage-returns\\r\\n|!N214 [01]!|!N215 !|N236 \\d+!|"
-            "!N223 !|[^\\r\\n!]*\\r\\n|\\r)");
-        std::smatch match;
-        while (std::regex_search(received_, match, command)) {
-            const std::string token = match[1];
-            received_.erase(0, token.size());
-            if (token == "root\r\n") {
-                Send("Password: ");
-            } else if (token == "client no-carriage-returns\r\n") {
-                Send("client started\nZORA>");
-            } else if (token == "!N214 1!") {
-                Send("Remote logging on for (telnet 1).\nZORA>");
-            } else if (token.rfind("N236 ", 0) == 0) {
-                Send(RemoteLoggingBlock("<port_active=0x0005>\n", true, &crc_) + "\nZORA>");
-            } else if (token.back() == '\n') {
-                Send("\r\nroot:/> ");
-            }
-        }
-    }
-
-    QTcpServer server_;
-    std::unique_ptr<QTcpSocket> socket_;
-    std::string received_;
-    crc_t crc_;
-};
+ScriptedTelnetGateway::Script AppScript() {
+    ScriptedTelnetGateway::Script script;
+    script.report = [](crc_t& crc) {
+        return RemoteLoggingBlock("<port_active=0x0005>\n", true, &crc);
+    };
+    return script;
+}
 
 int CountWindows(const QString& object_name) {
     int count = 0;
@@ -260,7 +222,7 @@ private slots:
     }
     void statusWindowAfterConnecting() {
         QFETCH(bool, stay_open);
-        ScriptedGateway gateway;
+        ScriptedTelnetGateway gateway(AppScript());
         const int port = gateway.Listen();
         QVERIFY(port > 0);
         Start({}, kSlowResponse, port);

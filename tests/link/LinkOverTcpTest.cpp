@@ -5,19 +5,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <functional>
-#include <memory>
-#include <regex>
 #include <string>
 
 #include "source/link/ConnectionManager.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
 #include "tests/link/LinkFakes.h"
+#include "tests/support/ScriptedTelnetGateway.h"
 
 #ifdef ZT_LINK_TEST_WITH_MIRROR
 #include "source/link/MirrorLinkAdaptor.h"
@@ -30,64 +26,15 @@ const std::string kReport =
     "<port_active=0x0005>\n<BuildDateTimeCurrent=\"V3.18\">\n[per_cmd_source_sync_value]\n"
     "i[13]=1\n";
 
-// Answers the console's writes, wherever TCP splits or joins them.
-class ScriptedGateway {
-public:
-    ScriptedGateway() {
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
-    }
-    quint16 Listen() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        return server_.serverPort();
-    }
-
-    int pings = 0;
-    std::string password_seen;
-
-private:
-    void Accept() {
-        socket_.reset(server_.nextPendingConnection());
-        QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { Read(); });
-        Send("\r\nWelcome\r\nblackfin login: ");
-    }
-    void Send(const std::string& text) {
-        socket_->write(text.data(), static_cast<qint64>(text.size()));
-    }
-    // Tokens are taken from the front of what arrived; anything else ending in a line break is
-    // the password.
-    void Read() {
-        const QByteArray data = socket_->readAll();
-        received_.append(data.constData(), static_cast<std::size_t>(data.size()));
-        static const std::regex command(
-            "^(root\\r\\n|client no-carriage-returns\\r\\n|!N214 [01]!|!N215 !|N236 \\d+!|"
-            "!N223 !|[^\\r\\n!]+\\r\\n)");
-        std::smatch match;
-        while (std::regex_search(received_, match, command)) {
-            const std::string token = match[1];
-            received_.erase(0, token.size());
-            if (token == "root\r\n") {
-                Send("Password: ");
-            } else if (token == "client no-carriage-returns\r\n") {
-                Send("client started\nZORA>");
-            } else if (token == "!N214 1!") {
-                Send("Remote logging on for (telnet 1).\nZORA>");
-            } else if (token.rfind("N236 ", 0) == 0) {
-                Send(RemoteLoggingBlock(kReport, true, &crc_) + "\nZORA>");
-            } else if (token == "!N223 !") {
-                ++pings;
-                Send(RemoteLoggingBlock("<ten_ms_count=0x1>\n", false, &crc_) + "\nZORA>");
-            } else if (token.back() == '\n') {
-                password_seen = token.substr(0, token.size() - 2);
-                Send("\r\nroot:/> ");
-            }
-        }
-    }
-
-    QTcpServer server_;
-    std::unique_ptr<QTcpSocket> socket_;
-    std::string received_;
-    crc_t crc_;  // the gateway's running remote-logging CRC
-};
+ScriptedTelnetGateway::Script LinkScript() {
+    ScriptedTelnetGateway::Script script;
+    script.greeting = "\r\nWelcome\r\nblackfin login: ";
+    script.report = [](crc_t& crc) { return RemoteLoggingBlock(kReport, true, &crc); };
+    script.ping_answer = [](crc_t& crc) {
+        return RemoteLoggingBlock("<ten_ms_count=0x1>\n", false, &crc);
+    };
+    return script;
+}
 
 bool WaitUntil(const std::function<bool()>& done) {
     QElapsedTimer elapsed;
@@ -103,7 +50,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 }
 
 TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
-    ScriptedGateway gateway;
+    ScriptedTelnetGateway gateway(LinkScript());
     FakeSettings settings;
     settings.port.kind = LinkPortKind::dlWinsock;
     settings.port.address = "127.0.0.1";
