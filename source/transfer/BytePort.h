@@ -23,4 +23,7 @@ public:
     virtual std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) = 0;
     // Drops whatever was received and not read yet.
     virtual void DiscardInput() = 0;
+    // Returns once the bytes written so far have left the port; a serial line needs a second for
+    // a 1K block at 9600 baud. Implementations keep the user interface alive while they wait.
+    virtual void WaitUntilSent() {}
 };

@@ -2,6 +2,7 @@
 #include "source/transfer/FdBytePort.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,5 +86,18 @@ void FdBytePort::DiscardInput() {
     while (Fill(std::chrono::milliseconds(0))) {
         buffer_.clear();
         next_ = 0;
+    }
+}
+
+void FdBytePort::WaitUntilSent() {
+    // The output queue of a tty; a pty, a pipe or a socket reports none (or fails), which is
+    // right: there is no line to wait for.
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+            return;
+        }
+        ::poll(nullptr, 0, 1);
+        pump_.ProcessEvents();
     }
 }

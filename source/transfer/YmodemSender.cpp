@@ -2,6 +2,7 @@
 #include "source/transfer/YmodemSender.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,14 +21,26 @@ constexpr std::size_t kShortBlock = 128;
 constexpr std::size_t kLongBlock = 1024;
 }  // namespace
 
-std::uint16_t YmodemCrc16(const std::uint8_t* data, std::size_t size) {
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= static_cast<std::uint16_t>(data[i] << 8);
+namespace {
+constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
+    std::array<std::uint16_t, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        auto crc = static_cast<std::uint16_t>(value << 8);
         for (int bit = 0; bit < 8; ++bit) {
             crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
                                  : static_cast<std::uint16_t>(crc << 1);
         }
+        table[static_cast<std::size_t>(value)] = crc;
+    }
+    return table;
+}
+constexpr auto kCrc16Table = MakeCrc16Table();
+}  // namespace
+
+std::uint16_t YmodemCrc16(const std::uint8_t* data, std::size_t size) {
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc = static_cast<std::uint16_t>((crc << 8) ^ kCrc16Table[((crc >> 8) ^ data[i]) & 0xFF]);
     }
     return crc;
 }
@@ -76,6 +89,7 @@ YmodemResult YmodemSender::SendFile(const std::string& path) {
 YmodemResult YmodemSender::SendData(const std::string& name,
                                     const std::vector<std::uint8_t>& data) {
     cancel_requested_ = false;
+    pending_c_ = false;
     bytes_sent_ = 0;
     file_length_ = data.size();
     last_error_ = YmodemStatusCode::kOk;
@@ -147,6 +161,7 @@ YmodemResult YmodemSender::Run(const std::string& name, const std::vector<std::u
         bytes_sent_ = offset;
         Notify(YmodemStatusCode::kSendingData);
     }
+    pending_c_ = false;  // only the receiver's request after the end of the file counts
     if (auto result = SendEndOfFile(); result != YmodemResult::kSuccess) {
         return result;
     }
@@ -159,6 +174,10 @@ YmodemResult YmodemSender::Run(const std::string& name, const std::vector<std::u
 }
 
 YmodemResult YmodemSender::WaitForC() {
+    if (pending_c_) {
+        pending_c_ = false;
+        return YmodemResult::kSuccess;
+    }
     const auto deadline = std::chrono::steady_clock::now() + timings_.handshake_wait;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -198,13 +217,17 @@ void YmodemSender::BuildPacket(std::uint8_t number, const std::uint8_t* payload,
 YmodemResult YmodemSender::SendBlock(std::uint8_t number, const std::uint8_t* payload,
                                      std::size_t length, std::size_t block_size, std::uint8_t pad) {
     BuildPacket(number, payload, length, block_size, pad);
+    int copies = 0;
     for (int attempt = 0; attempt <= timings_.block_retries; ++attempt) {
         Settle();
         port_.Write(packet_.data(), packet_.size());
+        ++copies;
+        port_.WaitUntilSent();
+        const auto wait = copies == 1 ? timings_.resend_after : timings_.block_wait;
         for (bool waiting = true; waiting;) {
-            switch (WaitAnswer(timings_.block_wait)) {
+            switch (WaitAnswer(wait)) {
                 case Answer::kAck:
-                    return YmodemResult::kSuccess;
+                    return copies > 1 ? DropLateAnswers() : YmodemResult::kSuccess;
                 case Answer::kCancel:
                     return YmodemResult::kCancelledByReceiver;
                 case Answer::kLocalCancel:
@@ -227,12 +250,37 @@ YmodemResult YmodemSender::SendBlock(std::uint8_t number, const std::uint8_t* pa
     return YmodemResult::kTooManyErrors;
 }
 
+// After a block went out more than once, the receiver may still answer the other copies (a
+// repeat is acknowledged, a damaged one rejected); taken for the answer to the next block, such
+// an answer would skip that block.
+YmodemResult YmodemSender::DropLateAnswers() {
+    const auto deadline = std::chrono::steady_clock::now() + timings_.block_wait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        switch (WaitAnswer(timings_.resend_after)) {
+            case Answer::kTimeout:
+                return YmodemResult::kSuccess;
+            case Answer::kCancel:
+                return YmodemResult::kCancelledByReceiver;
+            case Answer::kLocalCancel:
+                return YmodemResult::kCancelledLocally;
+            case Answer::kC:
+                pending_c_ = true;  // the receiver asks for the next file after a header
+                break;
+            case Answer::kAck:
+            case Answer::kNak:
+                break;
+        }
+    }
+    return YmodemResult::kSuccess;
+}
+
 YmodemResult YmodemSender::SendEndOfBatch() {
     BuildPacket(0, nullptr, 0, kShortBlock, 0);
     for (int attempt = 0; attempt < timings_.batch_end_attempts; ++attempt) {
         Settle();
         try {
             port_.Write(packet_.data(), packet_.size());
+            port_.WaitUntilSent();
         } catch (const BytePortError&) {
             break;  // the receiver has gone with the whole file
         }
@@ -241,15 +289,13 @@ YmodemResult YmodemSender::SendEndOfBatch() {
                 last_error_ = YmodemStatusCode::kBlockRejected;
                 Notify(last_error_, false, false, true);
                 break;
-            case Answer::kTimeout:
-                last_error_ = YmodemStatusCode::kTimeout;
-                port_.DiscardInput();
-                break;
+            case Answer::kC:
+                break;  // the receiver missed it and asks again
             case Answer::kLocalCancel:
                 return YmodemResult::kCancelledLocally;
-            case Answer::kCancel:  // nothing is lost by then
+            case Answer::kTimeout:  // the receiver may have left with its answer
+            case Answer::kCancel:   // nothing is lost by then
             case Answer::kAck:
-            case Answer::kC:
                 return YmodemResult::kSuccess;
         }
     }
@@ -262,6 +308,7 @@ YmodemResult YmodemSender::SendEndOfFile() {
         Settle();
         const std::uint8_t eot = kEot;
         port_.Write(&eot, 1);
+        port_.WaitUntilSent();
         switch (WaitAnswer(timings_.block_wait)) {
             case Answer::kAck:
                 return YmodemResult::kSuccess;

@@ -61,15 +61,22 @@ struct YmodemTimings {
     std::chrono::milliseconds handshake_wait{60000};  // for each 'C' of the receiver
     std::chrono::milliseconds block_wait{10000};      // for the answer to a block
     int block_retries = 10;
-    // Receivers may exit right after the batch-closing block, discarding their own ACK; the
-    // file is complete by then, so silence after a few such waits counts as the end.
-    std::chrono::milliseconds batch_end_wait{2000};
-    int batch_end_attempts = 3;
-    // Pause between an answer and the next block. Some receivers (lrzsz) flush their input right
-    // after answering; on a line without latency (a pty, a fast USB adaptor) a block sent at once
-    // can fall into that flush and costs a block wait. Next to a 1K block on a serial line
-    // (90 ms at 115200 baud) the pause is negligible.
-    std::chrono::microseconds answer_settle{100};
+    // A receiver answers a block as soon as it has it. A first copy that has left the port and
+    // meets silence this long was lost, typically to a receiver flushing its input (lrzsz does
+    // so right after each answer), and is sent again at once instead of after the receiver's own
+    // timeout of several seconds. Receivers acknowledge a repeat of their last block; answers to
+    // the extra copy are dropped before the next block.
+    std::chrono::milliseconds resend_after{250};
+    // The empty block that closes the batch is answered at once. Silence this long after it
+    // counts as the end: the file was acknowledged before it, and a receiver may exit right
+    // after it, which on a pty discards its answer.
+    std::chrono::milliseconds batch_end_wait{500};
+    int batch_end_attempts = 3;  // for a closing block the receiver rejects or asks for again
+    // Pause between an answer and the next block. A receiver that flushes its input right after
+    // answering loses a block sent before that flush, which a line without latency (a pty, a
+    // fast USB adaptor) allows. Next to a 1K block on a serial line (90 ms at 115200 baud) the
+    // pause is negligible.
+    std::chrono::microseconds answer_settle{50};
     std::chrono::milliseconds status_interval{550};  // between progress notifications
 };
 
@@ -100,6 +107,7 @@ private:
     YmodemResult SendEndOfBatch();
     YmodemResult SendEndOfFile();
     Answer WaitAnswer(std::chrono::milliseconds wait);
+    YmodemResult DropLateAnswers();
     void SendCancel();
     void Settle() const;
     void Notify(YmodemStatusCode code, bool first = false, bool last = false, bool force = false);
@@ -109,6 +117,7 @@ private:
     YmodemObserver* observer_;
     YmodemTimings timings_;
     bool cancel_requested_ = false;
+    bool pending_c_ = false;  // a 'C' met while late answers were dropped
     std::uint64_t bytes_sent_ = 0;
     std::uint64_t file_length_ = 0;
     YmodemStatusCode last_error_ = YmodemStatusCode::kOk;

@@ -50,7 +50,8 @@ public:
 // A well-behaved receiver that can be told to misbehave at a given block.
 class ScriptedReceiver : public BytePort {
 public:
-    enum class Fault { kNone, kNakOnce, kSilentOnce, kAlwaysNak, kCancel };
+    // kLateTwice: the first copy is answered only after the second, then both are answered.
+    enum class Fault { kNone, kNakOnce, kSilentOnce, kLateTwice, kAlwaysNak, kCancel };
 
     ScriptedReceiver() { replies_.push_back('C'); }
 
@@ -59,6 +60,7 @@ public:
             throw BytePortError("unplugged");
         }
         written.insert(written.end(), data, data + size);
+        ++writes;
         if (size == 1 && data[0] == kEot) {
             ++eots;
             Reply(eots == 1 ? std::vector<std::uint8_t>{kNak}
@@ -83,7 +85,7 @@ public:
                 Reply({kNak});
                 return;
             }
-            if (fault == Fault::kSilentOnce && attempt == 1) {
+            if ((fault == Fault::kSilentOnce || fault == Fault::kLateTwice) && attempt == 1) {
                 --transmissions;
                 return;
             }
@@ -105,9 +107,13 @@ public:
             received.insert(received.end(), payload.begin(), payload.end());
             Reply({kAck});
         }
+        if (fault == Fault::kLateTwice && index == fault_block) {
+            Reply({kAck});  // the repeat is acknowledged as well
+        }
     }
 
-    std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds) override {
+    std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) override {
+        first_wait_after_write.try_emplace(writes, timeout);
         if (replies_.empty()) {
             return std::nullopt;  // a timeout, without the wait
         }
@@ -136,6 +142,8 @@ public:
     std::vector<std::uint8_t> received;
     std::vector<std::size_t> block_sizes;
     std::map<int, int> attempts;
+    std::map<int, std::chrono::milliseconds> first_wait_after_write;  // by count of writes
+    int writes = 0;
     int transmissions = 0;
     int eots = 0;
     bool header_seen = false;
@@ -152,6 +160,7 @@ YmodemTimings FastTimings() {
     timings.block_retries = 10;
     timings.status_interval = std::chrono::milliseconds(0);
     timings.batch_end_wait = std::chrono::milliseconds(300);
+    timings.resend_after = std::chrono::milliseconds(50);
     return timings;
 }
 
@@ -198,6 +207,7 @@ struct FaultCase {
     int block;
     YmodemResult result;
     YmodemStatusCode seen;
+    int copies = 0;  // of the faulty block, when it matters
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -220,28 +230,54 @@ TEST_P(YmodemFaults, EndAsTheProtocolRequires) {
         EXPECT_TRUE(observer.Saw(c.seen));
     }
     if (c.result == YmodemResult::kSuccess) {
+        ASSERT_GE(receiver.received.size(), data.size());
         EXPECT_TRUE(std::equal(data.begin(), data.end(), receiver.received.begin()));
+        // A stray answer taken for a later one would have cut the EOT handshake short.
+        EXPECT_EQ(receiver.eots, 2);
     }
-    if (c.fault == ScriptedReceiver::Fault::kAlwaysNak) {
-        EXPECT_EQ(receiver.attempts[c.block], FastTimings().block_retries + 1);
+    if (c.copies > 0) {
+        EXPECT_EQ(receiver.attempts[c.block], c.copies);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Receiver, YmodemFaults,
-    ::testing::Values(FaultCase{"NakIsAnsweredByRetransmission", ScriptedReceiver::Fault::kNakOnce,
-                                2, YmodemResult::kSuccess, YmodemStatusCode::kBlockRejected},
-                      FaultCase{"HeaderNakIsRetransmitted", ScriptedReceiver::Fault::kNakOnce, 0,
-                                YmodemResult::kSuccess, YmodemStatusCode::kBlockRejected},
-                      FaultCase{"SilenceIsAnsweredByRetransmission",
-                                ScriptedReceiver::Fault::kSilentOnce, 3, YmodemResult::kSuccess,
-                                YmodemStatusCode::kTimeout},
-                      FaultCase{"EndlessNaksGiveUpAfterTheRetries",
-                                ScriptedReceiver::Fault::kAlwaysNak, 1,
-                                YmodemResult::kTooManyErrors, YmodemStatusCode::kBlockRejected},
-                      FaultCase{"CanCanCancels", ScriptedReceiver::Fault::kCancel, 2,
-                                YmodemResult::kCancelledByReceiver, YmodemStatusCode::kOk}),
+    ::testing::Values(
+        FaultCase{"NakIsAnsweredByRetransmission", ScriptedReceiver::Fault::kNakOnce, 2,
+                  YmodemResult::kSuccess, YmodemStatusCode::kBlockRejected},
+        FaultCase{"HeaderNakIsRetransmitted", ScriptedReceiver::Fault::kNakOnce, 0,
+                  YmodemResult::kSuccess, YmodemStatusCode::kBlockRejected},
+        FaultCase{"SilenceIsAnsweredByRetransmission", ScriptedReceiver::Fault::kSilentOnce, 3,
+                  YmodemResult::kSuccess, YmodemStatusCode::kTimeout},
+        FaultCase{"LateAnswersToARepeatAreDropped", ScriptedReceiver::Fault::kLateTwice, 2,
+                  YmodemResult::kSuccess, YmodemStatusCode::kTimeout, 2},
+        FaultCase{"LateHeaderAnswersKeepTheRequestForData", ScriptedReceiver::Fault::kLateTwice, 0,
+                  YmodemResult::kSuccess, YmodemStatusCode::kTimeout, 2},
+        // 5000 bytes: header 0, data 1 to 5, the closing block 6.
+        FaultCase{"ClosingBlockRejectedIsSentAgain", ScriptedReceiver::Fault::kNakOnce, 6,
+                  YmodemResult::kSuccess, YmodemStatusCode::kBlockRejected, 2},
+        FaultCase{"SilenceAfterTheClosingBlockIsTheEnd", ScriptedReceiver::Fault::kSilentOnce, 6,
+                  YmodemResult::kSuccess, YmodemStatusCode::kOk, 1},
+        FaultCase{"EndlessNaksGiveUpAfterTheRetries", ScriptedReceiver::Fault::kAlwaysNak, 1,
+                  YmodemResult::kTooManyErrors, YmodemStatusCode::kBlockRejected,
+                  FastTimings().block_retries + 1},
+        FaultCase{"CanCanCancels", ScriptedReceiver::Fault::kCancel, 2,
+                  YmodemResult::kCancelledByReceiver, YmodemStatusCode::kOk}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The first copy of a block meets only the short wait, so a copy the receiver flushed away costs
+// little; the repeat gets the full wait.
+TEST(YmodemSender, LostFirstCopyIsRepeatedAfterTheShortWait) {
+    ScriptedReceiver receiver;
+    receiver.fault = ScriptedReceiver::Fault::kSilentOnce;
+    receiver.fault_block = 3;
+    YmodemSender sender(receiver, nullptr, FastTimings());
+    ASSERT_EQ(sender.SendData("f.bin", PatternBytes(5000)), YmodemResult::kSuccess);
+    // Writes 1 to 4 are the header and data blocks 1 to 3; the fifth repeats block 3.
+    EXPECT_LE(receiver.first_wait_after_write.at(4), FastTimings().resend_after);
+    EXPECT_GT(receiver.first_wait_after_write.at(5), FastTimings().resend_after);
+    EXPECT_EQ(receiver.attempts[3], 2);
+}
 
 TEST(YmodemSender, NoReceiverEndsAfterTheHandshakeWait) {
     ScriptedReceiver receiver;

@@ -2,6 +2,11 @@
 #include "source/transfer/qt/QtSerialBytePort.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 // Waits are cut into slices so that window messages run in between.
@@ -45,4 +50,18 @@ std::optional<std::uint8_t> QtSerialBytePort::ReadByte(std::chrono::milliseconds
 void QtSerialBytePort::DiscardInput() {
     port_.readAll();
     port_.clear(QSerialPort::Input);
+}
+
+void QtSerialBytePort::WaitUntilSent() {
+    // Write() has handed everything to the driver; what is left is the driver's output queue.
+#ifdef Q_OS_UNIX
+    for (;;) {
+        int queued = 0;
+        if (!port_.isOpen() || ::ioctl(port_.handle(), TIOCOUTQ, &queued) != 0 || queued <= 0) {
+            return;
+        }
+        QThread::msleep(1);
+        pump_.ProcessEvents();
+    }
+#endif
 }

@@ -15,6 +15,7 @@ public:
     void Write(const std::uint8_t* data, std::size_t size) override;
     std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) override;
     void DiscardInput() override;
+    void WaitUntilSent() override;
 
 private:
     QSerialPort& port_;
