@@ -49,6 +49,55 @@ struct Pty {
     int slave = -1;
 };
 
+// The sender's side of the pty, read the way sb reads it: blocked in read() (VMIN 0, VTIME 1)
+// rather than woken by poll() first. rb's exit flush reaches through the pty and discards an
+// answer not yet read; a blocked reader takes it in time, a polling one loses the race about
+// every other run and waits for the closing block's silence. A serial line has no such race,
+// so this keeps the comparison about the protocol engines.
+class BlockingPtyPort final : public BytePort {
+public:
+    explicit BlockingPtyPort(int fd) : fd_(fd) {
+        termios mode{};
+        ::tcgetattr(fd_, &mode);
+        mode.c_cc[VMIN] = 0;
+        mode.c_cc[VTIME] = 1;
+        ::tcsetattr(fd_, TCSANOW, &mode);
+    }
+    void Write(const std::uint8_t* data, std::size_t size) override {
+        while (size > 0) {
+            const ssize_t written = ::write(fd_, data, size);
+            if (written < 0) {
+                throw BytePortError("write failed");
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+    std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) override {
+        const auto deadline = Clock::now() + timeout;
+        while (next_ >= got_) {
+            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+            if (got > 0) {
+                got_ = static_cast<std::size_t>(got);
+                next_ = 0;
+            } else if (Clock::now() >= deadline) {
+                return std::nullopt;
+            }
+        }
+        return buffer_[next_++];
+    }
+    void DiscardInput() override {
+        next_ = got_ = 0;
+        ::tcflush(fd_, TCIFLUSH);
+    }
+
+private:
+    int fd_;
+    std::uint8_t buffer_[4096];
+    std::size_t next_ = 0;
+    std::size_t got_ = 0;
+};
+
 std::unique_ptr<PeerProcess> StartRb(const Pty& pty, const std::filesystem::path& inbox) {
     PeerProcess::Options options;
     options.argv = {"rb"};
@@ -72,8 +121,7 @@ void BM_YmodemToRb_ZoraTovix(benchmark::State& state) {
     for (auto _ : state) {
         TempDir inbox;
         Pty pty;
-        NoEventPump pump;
-        FdBytePort port(pty.master, pump);
+        BlockingPtyPort port(pty.master);
         const auto start = Clock::now();
         auto rb = StartRb(pty, inbox.Path());
         YmodemSender sender(port, nullptr, timings);
@@ -200,8 +248,10 @@ void BM_FtpUpload8MB_CurlCli(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_YmodemToRb_ZoraTovix)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YmodemToRb_LrzszSb)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+// rb stalls either sender for seconds now and then (see YmodemTimings); several runs each
+// keep one stall from deciding the ratio.
+BENCHMARK(BM_YmodemToRb_ZoraTovix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YmodemToRb_LrzszSb)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FtpUpload8MB_ZoraTovix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FtpUpload8MB_CurlCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
