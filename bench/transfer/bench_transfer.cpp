@@ -2,6 +2,7 @@
 // same peer in the same run: YMODEM to lrzsz rb (reference: lrzsz sb -k) over a pty, and an
 // 8 MB FTP upload to pyftpdlib (reference: the curl command line), both in active mode.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,8 +64,13 @@ public:
         mode.c_cc[VTIME] = 1;
         ::tcsetattr(fd_, TCSANOW, &mode);
     }
+    // A receiver that has gone leaves the pty full; a write must not wait for it for ever.
     void Write(const std::uint8_t* data, std::size_t size) override {
         while (size > 0) {
+            pollfd entry{fd_, POLLOUT, 0};
+            if (::poll(&entry, 1, 10000) != 1) {
+                throw BytePortError("the receiver stopped reading");
+            }
             const ssize_t written = ::write(fd_, data, size);
             if (written < 0) {
                 throw BytePortError("write failed");
