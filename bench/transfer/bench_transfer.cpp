@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -50,19 +52,18 @@ struct Pty {
     int slave = -1;
 };
 
-// The sender's side of the pty, read the way sb reads it: blocked in read() (VMIN 0, VTIME 1)
-// rather than woken by poll() first. rb's exit flush reaches through the pty and discards an
-// answer not yet read; a blocked reader takes it in time, a polling one loses the race about
-// every other run and waits for the closing block's silence. A serial line has no such race,
-// so this keeps the comparison about the protocol engines.
+// The sender's side of the pty, read the way sb reads it: blocked in read() until an alarm
+// signal ends the wait, rather than woken by poll() first. rb's exit flush reaches through the
+// pty and discards an answer not yet read; a blocked reader takes it in time, a polling one
+// loses that race about every other run and waits out the closing block's silence. A serial
+// line has no such race, so this keeps the comparison about the protocol engines.
 class BlockingPtyPort final : public BytePort {
 public:
     explicit BlockingPtyPort(int fd) : fd_(fd) {
-        termios mode{};
-        ::tcgetattr(fd_, &mode);
-        mode.c_cc[VMIN] = 0;
-        mode.c_cc[VTIME] = 1;
-        ::tcsetattr(fd_, TCSANOW, &mode);
+        struct sigaction action {};
+        action.sa_handler = [](int) {};  // only interrupts read(); no SA_RESTART
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGALRM, &action, nullptr);
     }
     // A receiver that has gone leaves the pty full; a write must not wait for it for ever.
     void Write(const std::uint8_t* data, std::size_t size) override {
@@ -80,21 +81,32 @@ public:
         }
     }
     std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) override {
-        const auto deadline = Clock::now() + timeout;
-        while (next_ >= got_) {
-            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-            if (got > 0) {
-                got_ = static_cast<std::size_t>(got);
-                next_ = 0;
-            } else if (Clock::now() >= deadline) {
-                return std::nullopt;
-            }
+        if (next_ < got_) {
+            return buffer_[next_++];
         }
+        const auto deadline = Clock::now() + timeout;
+        // The alarm repeats every 10 ms, so one that fires before read() starts is no hang.
+        itimerval alarm{};
+        alarm.it_interval.tv_usec = 10000;
+        alarm.it_value.tv_usec = 10000;
+        ::setitimer(ITIMER_REAL, &alarm, nullptr);
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer_, sizeof buffer_)) <= 0 && Clock::now() < deadline) {
+        }
+        const itimerval off{};
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        got_ = static_cast<std::size_t>(got);
+        next_ = 0;
         return buffer_[next_++];
     }
     void DiscardInput() override {
         next_ = got_ = 0;
-        ::tcflush(fd_, TCIFLUSH);
+        pollfd entry{fd_, POLLIN, 0};
+        while (::poll(&entry, 1, 0) == 1 && ::read(fd_, buffer_, sizeof buffer_) > 0) {
+        }
     }
 
 private:
