@@ -344,12 +344,12 @@ private:
     int writes_ = 0;
 };
 
-// rb flushes its input right after each answer; on a pty a block can arrive before that flush,
-// so the sender pauses briefly, as a real line's latency would.
+// The console's own timings, with shorter block waits so that a failure shows soon. rb flushes
+// its input right after each answer, so on a pty these runs also meet lost blocks now and then.
 YmodemTimings RbTimings() {
-    YmodemTimings timings = FastTimings();
+    YmodemTimings timings;
     timings.block_wait = std::chrono::milliseconds(3000);
-    timings.answer_settle = std::chrono::microseconds(2000);
+    timings.status_interval = std::chrono::milliseconds(0);
     return timings;
 }
 
