@@ -75,13 +75,7 @@ const char* ConvertDataToPrettyString(bandwidth_enum_t value) {
 }
 
 bool ConvertStringToData(std::string_view text, subaudible_signaling_type_t* target) {
-    for (int i = 0; i < 3; ++i) {
-        if (text == kSignalingPersist[i]) {
-            *target = static_cast<subaudible_signaling_type_t>(i);
-            return true;
-        }
-    }
-    return false;
+    return ConvertNameToData(text, kSignalingPersist, target);
 }
 
 bool ConvertStringToData(std::string_view text, subaudible_rx_tx_t* target) {
@@ -140,11 +134,8 @@ bool ConvertStringToData(std::string_view text, bandwidth_enum_t* target) {
 }
 
 bool ConvertStringToData(std::string_view text, vox_response_t* target) {
-    for (int i = 0; i < 3; ++i) {
-        if (text == kVoxPersist[i]) {
-            *target = static_cast<vox_response_t>(i);
-            return true;
-        }
+    if (ConvertNameToData(text, kVoxPersist, target)) {
+        return true;
     }
     std::int32_t number = 0;
     if (!ParseWholeLong32(text, &number)) {

@@ -27,13 +27,7 @@ const char* ConvertDataToString(destination_t::destination_enum_t value) {
 }
 
 bool ConvertStringToData(std::string_view text, destination_t::destination_enum_t* target) {
-    for (int i = 0; i < 3; ++i) {
-        if (text == kDestinationTypeNames[i]) {
-            *target = static_cast<destination_t::destination_enum_t>(i);
-            return true;
-        }
-    }
-    return false;
+    return ConvertNameToData(text, kDestinationTypeNames, target);
 }
 
 // --- destination_t ----------------------------------------------------------------------------

@@ -105,6 +105,18 @@ bool ParseWholeULongLong(std::string_view text, std::uint64_t* value);  // strto
 // unchanged otherwise. The text is a view (need not be NUL-terminated).
 // ---------------------------------------------------------------------------------------------
 
+// An enumeration stored by name: the index of the matching name is the value.
+template <class E, std::size_t N>
+bool ConvertNameToData(std::string_view text, const char* const (&names)[N], E* target) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == names[i]) {
+            *target = static_cast<E>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ConvertStringToData(std::string_view text, bool* target);                // any integer
 bool ConvertStringToData(std::string_view text, std::int8_t* target);         // -128..127
 bool ConvertStringToData(std::string_view text, std::int16_t* target);        // -32767..32767

@@ -25,13 +25,7 @@ const char* ConvertDataToString(resource_t::resource_enum_t value) {
 }
 
 bool ConvertStringToData(std::string_view text, resource_t::resource_enum_t* target) {
-    for (int i = 0; i < 3; ++i) {
-        if (text == kResourcePersist[i]) {
-            *target = static_cast<resource_t::resource_enum_t>(i);
-            return true;
-        }
-    }
-    return false;
+    return ConvertNameToData(text, kResourcePersist, target);
 }
 
 bool ConvertStringToData(std::string_view text, resource_t* target) {
