@@ -19,7 +19,7 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
-#include "tests/e2e/SimulatorProcess.h"
+#include "tests/support/GatewaySimulator.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool WriteSettings(const QString& path, const QString& password) {
     return true;
 }
 
-CommandLineOptions ConsoleOptions(const QString& settings, const SimulatorProcess& simulator) {
+CommandLineOptions ConsoleOptions(const QString& settings, const GatewaySimulator& simulator) {
     return ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
                              std::to_string(simulator.TelnetPort()), "--ftp-port",
                              std::to_string(simulator.FtpPort())});
@@ -89,7 +89,7 @@ class ConsoleEndToEndTest final : public QObject {
 
 private:
     QTemporaryDir directory_;
-    std::unique_ptr<SimulatorProcess> simulator_;
+    std::unique_ptr<GatewaySimulator> simulator_;
     std::unique_ptr<ConsoleApplication> console_;
     std::unique_ptr<MessageBoxWatch> message_boxes_;
 
@@ -183,8 +183,8 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(directory_.isValid());
-        simulator_ = std::make_unique<SimulatorProcess>(kDevicePassword);
-        QVERIFY2(simulator_->Start(), qPrintable(simulator_->Error()));
+        simulator_ = std::make_unique<GatewaySimulator>(kDevicePassword);
+        QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
 
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
         QVERIFY(WriteSettings(settings, kDevicePassword));
@@ -361,8 +361,8 @@ class ConsoleLoginRefusedTest final : public QObject {
 
 private slots:
     void refusedPasswordIsReported() {
-        SimulatorProcess simulator(kDevicePassword);
-        QVERIFY2(simulator.Start(), qPrintable(simulator.Error()));
+        GatewaySimulator simulator(kDevicePassword);
+        QVERIFY2(simulator.Start(), simulator.Error().c_str());
         QTemporaryDir directory;
         const QString settings = directory.filePath("ZoraTovixSettings.ini");
         QVERIFY(WriteSettings(settings, "not-the-password"));

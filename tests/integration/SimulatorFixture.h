@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/integration/ConsoleCore.h"
-#include "tests/integration/GatewaySimulator.h"
+#include "tests/support/GatewaySimulator.h"
 #include "tests/integration/MirrorComparison.h"
 
 namespace integration {

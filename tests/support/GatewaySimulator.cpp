@@ -1,11 +1,12 @@
 // Child process and control-port client of the gateway simulator.
-#include "tests/integration/GatewaySimulator.h"
+#include "tests/support/GatewaySimulator.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr int kReplyTimeoutMs = 20000;
 
 }  // namespace
 
-GatewaySimulator::GatewaySimulator() = default;
+GatewaySimulator::GatewaySimulator(std::string password) : password_(std::move(password)) {}
 
 GatewaySimulator::~GatewaySimulator() {
     Stop();
@@ -65,6 +66,7 @@ bool GatewaySimulator::ReadListeningLine() {
             const QRegularExpressionMatch match = listening.match(line);
             if (match.hasMatch()) {
                 telnet_port_ = static_cast<quint16>(match.captured(1).toUInt());
+                ftp_port_ = static_cast<quint16>(match.captured(2).toUInt());
                 control_port_ = static_cast<quint16>(match.captured(3).toUInt());
                 static const QRegularExpression serial(R"( serial=(\S+))");
                 const QRegularExpressionMatch device = serial.match(line);
@@ -132,12 +134,24 @@ QJsonValue GatewaySimulator::Get(const QString& name, int index) {
     return Request({{"cmd", "get"}, {"name", name}, {"index", index}}).value("value");
 }
 
+void GatewaySimulator::Set(const QString& name, int index, const QJsonValue& value) {
+    Request({{"cmd", "set"}, {"name", name}, {"index", index}, {"value", value}});
+}
+
 QJsonObject GatewaySimulator::Dump() {
     return Request({{"cmd", "dump"}}).value("state").toObject();
 }
 
 QJsonArray GatewaySimulator::TakeCommandLog() {
     return Request({{"cmd", "log"}, {"clear", true}}).value("commands").toArray();
+}
+
+QStringList GatewaySimulator::TakeCommands() {
+    QStringList texts;
+    for (const QJsonValue& entry : TakeCommandLog()) {
+        texts << entry.toObject().value("text").toString();
+    }
+    return texts;
 }
 
 QJsonObject GatewaySimulator::Fault(const QString& kind, const QJsonObject& extra) {
