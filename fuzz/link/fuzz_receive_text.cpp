@@ -23,6 +23,7 @@
 #include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/mirror/DeviceMirror.h"
+#include "tests/link/LinkFakes.h"
 #include "zir_345/internal_error.h"
 
 namespace {
@@ -46,11 +47,11 @@ constexpr std::uint64_t kTail = kStart.size() - 1;
     std::fprintf(stderr, "broken at fuzz_receive_text.cpp:%d: %s\n", line, what);
     std::abort();
 }
-#define FUZZ_CHECK(cond)               \
-    do {                               \
-        if (!(cond)) {                 \
-            Fail(#cond, __LINE__);     \
-        }                              \
+#define FUZZ_CHECK(cond)           \
+    do {                           \
+        if (!(cond)) {             \
+            Fail(#cond, __LINE__); \
+        }                          \
     } while (0)
 
 // ---- fakes around the link ----------------------------------------------------------------------
@@ -72,14 +73,6 @@ private:
     bool open_ = false;
 };
 
-class FuzzSettings final : public ConnectionSettingsSource {
-public:
-    LinkPortSettings PortSettings() const override { return port; }
-    std::string ComPortText() const override { return "COM1"; }
-    std::string DevicePassword() const override { return "secret"; }
-    LinkPortSettings port;
-};
-
 class FuzzClock final : public WaitClock {
 public:
     void WaitProcessingEvents(int) override {}
@@ -93,31 +86,6 @@ public:
     void TerminalAddText(std::string_view text) override { terminal_bytes += text.size(); }
     bool visible = false;
     std::size_t terminal_bytes = 0;
-};
-
-class FuzzFirmwareView final : public FirmwareCheckView {
-public:
-    void ClearMemo() override {}
-    void AddMemoLine(const std::string&) override {}
-    void SetUpdateFirmwareButtonVisible(bool) override {}
-    void SetCheckOnlineButtonVisible(bool) override {}
-    void ShowMessage(const std::string&) override {}
-};
-
-// Stands in for the connection manager: records every event; may receive more data meanwhile, as
-// the manager's message boxes and paced sending do.
-class RecordingEventSink final : public LinkEventSink {
-public:
-    void Dispatch(int event) override {
-        events.push_back(event);
-        if (on_event) {
-            on_event(event);
-        }
-    }
-    int CommandSource() const override { return command_source; }
-    std::vector<int> events;
-    std::function<void(int)> on_event;
-    int command_source = 25;
 };
 
 // Between the link and the real mirror: records what the mirror is handed.
@@ -376,11 +344,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         adaptor.SetFrequencyImportStep([&] { ++import_steps; });
         RecordingMirrorHooks mirror(adaptor);
         FuzzPort port;
-        FuzzSettings settings;
+        FakeSettings settings;
         FuzzClock clock;
         FuzzView view;
         view.visible = (flags & kTerminal) != 0;
-        FuzzFirmwareView firmware_view;
+        FakeFirmwareCheckView firmware_view;
         RecordingEventSink sink;
         sink.command_source = static_cast<int>(parameter % 20u);
         SerialCommClass link(port, port, settings, clock);
@@ -411,8 +379,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 model.SetRegistered();
             }
             const std::string_view piece = pieces[k];
-            const bool through_port = ((flags & kThroughPort) != 0) !=
-                                      ((flags & kAlternate) != 0 && k % 2 == 1);
+            const bool through_port =
+                ((flags & kThroughPort) != 0) != ((flags & kAlternate) != 0 && k % 2 == 1);
             // The model first: a nested piece reaches it after this one, as on the wire.
             if (through_port) {
                 for (std::size_t at = 0; at < piece.size(); at += kReadSize) {
