@@ -22,6 +22,7 @@
 #include "source/link/qt/QtWaitClock.h"
 #include "source/mirror/DeviceMirror.h"
 #include "source/mirror/MirrorObserver.h"
+#include "tests/link/LinkFakes.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace integration {
@@ -42,27 +43,6 @@ private:
 
 LinkPortSettings TelnetTo(quint16 port);
 LinkPortSettings SerialDevice(const std::string& device);
-
-// The connection status window: the states it was shown and the rows of its log.
-class RecordingStatusView final : public ConnectionStatusView {
-public:
-    void ShowWindow() override { visible = true; }
-    void HideWindow() override { visible = false; }
-    bool IsWindowVisible() const override { return visible; }
-    void ShowState(int state) override {
-        if (states.empty() || states.back() != state) {
-            states.push_back(state);
-        }
-    }
-    void SetConnectionInfo(const std::string&, const std::string&) override {}
-    void AppendLogRow(const std::string& row) override { rows.push_back(row); }
-    bool StopScrollingChecked() const override { return false; }
-    bool StayOpenAfterConnectingChecked() const override { return false; }
-
-    bool visible = false;
-    std::vector<int> states;  // consecutive repeats folded
-    std::vector<std::string> rows;
-};
 
 // The main window as the connection manager sees it; message boxes are recorded, not shown.
 class RecordingMainWindow final : public ConnectionMainWindow {
@@ -149,7 +129,7 @@ public:
     CommandEncoder encoder;
     MirrorLinkAdaptor mirror_hooks;
     QtConnectionManagerTimer timer;
-    RecordingStatusView status;
+    FakeStatusView status;
     RecordingMainWindow main_window;
     AbsentPeers peers;
     RecordingLinkView view;
