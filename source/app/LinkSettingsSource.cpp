@@ -63,3 +63,11 @@ std::string LinkSettingsSource::ComPortText() const {
 std::string LinkSettingsSource::DevicePassword() const {
     return settings_.device_password ? settings_.device_password() : std::string();
 }
+
+std::vector<std::string> LinkSettingsSource::SerialPortsPresent() const {
+    std::vector<std::string> labels;
+    for (const SerialPortEntry& port : MapSerialPorts(present_ ? *present_ : lister_())) {
+        labels.push_back(ComPortLabel(port));
+    }
+    return labels;
+}

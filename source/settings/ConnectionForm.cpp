@@ -39,14 +39,6 @@ bool ListSystemSerialPorts(std::vector<std::string>& devices) {
     return true;
 }
 
-// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number.
-QString ComPortLabel(const SerialPortEntry& port) {
-    const QString name = Text(ComPortName(port.ComNumber));
-    return port.Device == ComPortName(port.ComNumber)
-               ? name
-               : QStringLiteral("%1 (%2)").arg(name, Text(port.Device));
-}
-
 void SetItems(QComboBox* combo, const QStringList& items) {
     QStringList current;
     for (int i = 0; i < combo->count(); ++i) {
@@ -181,7 +173,8 @@ void TConnectionForm::Render() {
 
     QStringList ports;
     for (const auto& port : c.ComPorts) {
-        ports << ComPortLabel(port);
+        // The model goes by the number; the list also shows the device.
+        ports << Text(ComPortLabel(port));
     }
     SetItems(ComPortCombo, ports);
     ComPortCombo->setCurrentIndex(c.ComPortIndex);
