@@ -78,3 +78,11 @@ SavedConnectionList ConnectionWindow::SavedConnections() const {
 void ConnectionWindow::ShowModal() {
     impl_->form.exec();
 }
+
+void ConnectionWindow::Open() {
+    impl_->form.open();
+}
+
+QWidget& ConnectionWindow::Window() {
+    return impl_->form;
+}

@@ -26,6 +26,9 @@ public:
     void Load(const SavedConnectionList& list, const std::string& new_entry_password);
     SavedConnectionList SavedConnections() const;
     void ShowModal();
+    // Modal to the main window, without waiting for it to close.
+    void Open();
+    QWidget& Window();
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 #include "source/app/ConsoleApplication.h"
 
 #include <QLoggingCategory>
+#include <filesystem>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -86,6 +87,13 @@ public:
     void HideFirmwareProgress() override {}
 };
 
+// No settings file at all: nothing was ever saved, so no connection was ever chosen.
+bool IsFirstStart(const std::string& settings_path) {
+    std::error_code error;
+    return settings_path.empty() || std::filesystem::status(settings_path, error).type() ==
+                                        std::filesystem::file_type::not_found;
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -166,6 +174,7 @@ struct ConsoleApplication::Parts {
     ApplicationSettings settings;
     LoggedSettings settings_log;
     SecretStore* secret_store;
+    bool first_start = false;
 #ifdef ZT_HAVE_KEYCHAIN
     KeychainSecretStore keychain;
     SecretStore* store() {
@@ -195,12 +204,17 @@ const ConnectionManager& ConsoleApplication::Manager() const {
     return parts_->manager;
 }
 
+QWidget& ConsoleApplication::ConnectionSettingsWindow() {
+    return parts_->connection_window.Window();
+}
+
 void ConsoleApplication::Show() {
     parts_->form.show();
 }
 
 void ConsoleApplication::LoadApplicationSettings() {
     Parts& p = *parts_;
+    p.first_start = IsFirstStart(p.settings_file.Path());
     if (!p.settings_file.Open()) {
         qCWarning(lcConsole) << "settings file could not be read:"
                              << p.settings_file.Path().c_str();
@@ -231,7 +245,13 @@ void ConsoleApplication::ApplyWindowGeometries() {
     parts_->status_geometry.apply();
 }
 
+// A first start has no connection anybody chose; the operator chooses one in the settings window
+// before any port is opened. Later starts connect to the saved connection.
 void ConsoleApplication::StartConnecting() {
+    if (parts_->first_start) {
+        parts_->connection_window.Open();
+        return;
+    }
     parts_->manager.Dispatch(START_CONNECTING);
 }
 

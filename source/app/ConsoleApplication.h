@@ -13,6 +13,7 @@ class ConnectionManager;
 class SecretStore;
 class TConnectionStatusForm;
 class TForm1;
+class QWidget;
 
 class ConsoleApplication final : public MainWindowHost {
 public:
@@ -23,6 +24,8 @@ public:
     TForm1& MainWindow();
     TConnectionStatusForm& StatusWindow();
     const ConnectionManager& Manager() const;
+    // The "Communications Settings" window (for tests and pictures).
+    QWidget& ConnectionSettingsWindow();
     void Show();
 
     // MainWindowHost

@@ -56,10 +56,20 @@ std::string LinkSettingsSource::SerialDevice() const {
     return DeviceForComNumber(com_number, *present_).value_or(std::string());
 }
 
+// The field is empty when the chosen port is not among those present; messages still name it.
 std::string LinkSettingsSource::ComPortText() const {
-    return settings_.com_port_text ? settings_.com_port_text() : ComPortName(settings_.com_number);
+    std::string text = settings_.com_port_text ? settings_.com_port_text() : std::string();
+    return text.empty() ? ComPortName(settings_.com_number) : text;
 }
 
 std::string LinkSettingsSource::DevicePassword() const {
     return settings_.device_password ? settings_.device_password() : std::string();
+}
+
+std::vector<std::string> LinkSettingsSource::SerialPortsPresent() const {
+    std::vector<std::string> labels;
+    for (const SerialPortEntry& port : MapSerialPorts(present_ ? *present_ : lister_())) {
+        labels.push_back(ComPortLabel(port));
+    }
+    return labels;
 }

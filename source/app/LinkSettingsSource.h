@@ -20,6 +20,7 @@ public:
     LinkPortSettings PortSettings() const override;
     std::string ComPortText() const override;
     std::string DevicePassword() const override;
+    std::vector<std::string> SerialPortsPresent() const override;
 
 private:
     std::string SerialDevice() const;

@@ -1,7 +1,10 @@
 // The connection states 0 to 7, the dispatch loop and the status log.
 #include "source/link/ConnectionManager.h"
 
+#include <algorithm>
 #include <array>
+
+#include "source/link/OpenFailureText.h"
 
 namespace {
 
@@ -182,11 +185,29 @@ void ConnectionManager::OpeningConnection(int /*event*/) {
     if (link_.OpenLink()) {
         state_ = 2;
     } else {
-        main_window_.ShowMessage("Unable to open " + location +
-                                 "\n\nAnother program may be using it");
+        ReportOpenFailure(location, serial);
         state_ = 0;
     }
     status_.SetConnectionInfo(serial ? "Serial" : "Telnet", location);
+}
+
+// The status log keeps the same text as the message box, so it is still there once the box is
+// closed.
+void ConnectionManager::ReportOpenFailure(const std::string& location, bool serial) {
+    const LinkPortOpenFailure& failure = link_.LastOpenFailure();
+    const std::vector<std::string> present = serial && failure.kind == LinkPortError::NoSuchDevice
+                                                 ? settings_.SerialPortsPresent()
+                                                 : std::vector<std::string>{};
+    const std::string text = OpenFailureText(location, failure, present, LoginName());
+    std::string::size_type begin = 0;
+    while (begin < text.size()) {
+        const auto end = std::min(text.find('\n', begin), text.size());
+        if (end > begin) {
+            AddLogRow(std::string_view(text).substr(begin, end - begin));
+        }
+        begin = end + 1;
+    }
+    main_window_.ShowMessage(text);
 }
 
 void ConnectionManager::WaitingForConnection(int event) {

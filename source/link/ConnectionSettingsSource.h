@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "source/link/LinkPort.h"
 
@@ -15,4 +16,7 @@ public:
     virtual std::string ComPortText() const = 0;
     // The gateway's device password (telnet login and FTP).
     virtual std::string DevicePassword() const = 0;
+    // The serial ports present, as the connection window lists them ("COM101 (/dev/ttyUSB0)"),
+    // for the message about a device that is not there.
+    virtual std::vector<std::string> SerialPortsPresent() const { return {}; }
 };

@@ -19,6 +19,22 @@ struct LinkPortSettings {
     int tcp_port = 23;        // the telnet service; no telnet option processing
 };
 
+// Why a port could not be opened, in the terms the operator can act on.
+enum class LinkPortError {
+    Unknown,           // nothing more is known (a TCP address, a failed close)
+    PermissionDenied,  // this user may not use the device
+    NoSuchDevice,      // nothing at that name: an unplugged adapter
+    Busy,              // another program holds the device
+    Other,             // see system_text
+};
+
+struct LinkPortOpenFailure {
+    LinkPortError kind = LinkPortError::Unknown;
+    std::string device;       // the device that was to be opened, when there is one
+    std::string system_text;  // the system's own words for the error
+    std::string holder;       // the program holding a busy device, when the system says
+};
+
 // Notifications of a port, delivered on the user-interface thread.
 class LinkPortListener {
 public:
@@ -39,6 +55,8 @@ public:
     // False when the port cannot be opened (a TCP connection completes later, with TcpConnected
     // or TcpError).
     virtual bool Open(const LinkPortSettings& settings) = 0;
+    // Why the last Open returned false.
+    virtual LinkPortOpenFailure LastOpenFailure() const { return {}; }
     // False when the port reports an error while closing.
     virtual bool Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -101,6 +101,7 @@ bool SerialCommClass::IsSerialLink() const {
 }
 
 bool SerialCommClass::OpenLink() {
+    open_failure_ = {};
     if (open_port_ != nullptr && open_port_->IsOpen() && !open_port_->Close()) {
         return false;
     }
@@ -108,6 +109,7 @@ bool SerialCommClass::OpenLink() {
     LinkPort& port = PortForSettings();
     open_port_ = &port;
     if (!port.Open(settings)) {
+        open_failure_ = port.LastOpenFailure();
         return false;
     }
     // A TCP connection registers the triggers once it reports connected.

@@ -42,6 +42,9 @@ public:
     // Closes the port if open and opens it with the current settings; false when it cannot be
     // opened (or the old one not closed).
     bool OpenLink();
+    // Why the last OpenLink failed; kind Unknown when the port did not say (or the old port
+    // could not be closed).
+    const LinkPortOpenFailure& LastOpenFailure() const { return open_failure_; }
     // Switches remote logging off, then closes the port (up to 10 tries, 100 ms apart); false
     // when the port reports an error while closing.
     bool CloseLink();
@@ -95,6 +98,7 @@ private:
     LinkPort& serial_port_;
     LinkPort& tcp_port_;
     LinkPort* open_port_ = nullptr;
+    LinkPortOpenFailure open_failure_;
     const ConnectionSettingsSource& settings_;
     WaitClock& clock_;
     LinkEventSink* event_sink_ = nullptr;

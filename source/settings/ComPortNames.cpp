@@ -69,6 +69,11 @@ std::string ComPortName(int com_number) {
     return "COM" + std::to_string(com_number);
 }
 
+std::string ComPortLabel(const SerialPortEntry& port) {
+    const std::string name = ComPortName(port.ComNumber);
+    return port.Device == name ? name : name + " (" + port.Device + ")";
+}
+
 std::vector<SerialPortEntry> MapSerialPorts(const std::vector<std::string>& devices_present) {
     std::vector<std::string_view> names;
     for (const auto& device : devices_present) {

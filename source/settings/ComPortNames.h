@@ -28,6 +28,9 @@ struct SerialPortEntry {
 // "COM" followed by the number.
 std::string ComPortName(int com_number);
 
+// The name a list shows for a port: "COM101 (/dev/ttyUSB0)", or just "COM3" for COM names.
+std::string ComPortLabel(const SerialPortEntry& port);
+
 // The ports present, numbered as above, by ascending COM number; duplicates dropped.
 std::vector<SerialPortEntry> MapSerialPorts(const std::vector<std::string>& devices_present);
 

@@ -39,14 +39,6 @@ bool ListSystemSerialPorts(std::vector<std::string>& devices) {
     return true;
 }
 
-// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number.
-QString ComPortLabel(const SerialPortEntry& port) {
-    const QString name = Text(ComPortName(port.ComNumber));
-    return port.Device == ComPortName(port.ComNumber)
-               ? name
-               : QStringLiteral("%1 (%2)").arg(name, Text(port.Device));
-}
-
 void SetItems(QComboBox* combo, const QStringList& items) {
     QStringList current;
     for (int i = 0; i < combo->count(); ++i) {
@@ -107,10 +99,9 @@ void TConnectionForm::BuildControls() {
     ipAddressLabel_ = new QLabel(QStringLiteral("IP Address:"), settingsGroup_);
     ConnectionIPAddressEditor = new QLineEdit(settingsGroup_);
     ConnectionIPAddressEditor->setObjectName(QStringLiteral("ConnectionIPAddressEditor"));
-    const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    // An IPv4 address or a host name; whether it is complete is checked before it is used.
     ConnectionIPAddressEditor->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("(%1(\\.%1){0,3}(\\.)?)?").arg(octet)),
-        ConnectionIPAddressEditor));
+        QRegularExpression(QStringLiteral("[A-Za-z0-9.-]{0,253}")), ConnectionIPAddressEditor));
     form->addRow(ipAddressLabel_, ConnectionIPAddressEditor);
 
     baudRateLabel_ = new QLabel(QStringLiteral("Baud Rate :"), settingsGroup_);
@@ -181,7 +172,8 @@ void TConnectionForm::Render() {
 
     QStringList ports;
     for (const auto& port : c.ComPorts) {
-        ports << ComPortLabel(port);
+        // The model goes by the number; the list also shows the device.
+        ports << Text(ComPortLabel(port));
     }
     SetItems(ComPortCombo, ports);
     ComPortCombo->setCurrentIndex(c.ComPortIndex);
@@ -226,6 +218,12 @@ void TConnectionForm::showEvent(QShowEvent* event) {
 void TConnectionForm::closeEvent(QCloseEvent* event) {
     event->accept();
     accept();
+}
+
+void TConnectionForm::done(int result) {
+    model_.FormClose();
+    Render();
+    QDialog::done(result);
 }
 
 bool TConnectionForm::ListSerialPorts(std::vector<std::string>& devices) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "source/settings/GatewayAddress.h"
 #include "source/settings/SettingsFile.h"
 
 namespace {
@@ -195,7 +196,10 @@ void ConnectionFormModel::StoreControls() {
     entry.DeviceLayer = controls_.ConnectionTypeIndex == kConnectionTypeSerialIndex
                             ? kDeviceLayerSerial
                             : kDeviceLayerTcp;
-    entry.IP = controls_.IPAddress;
+    // A partial address is never saved; the entry keeps the last complete one.
+    if (controls_.IPAddress.empty() || IsGatewayAddress(controls_.IPAddress)) {
+        entry.IP = controls_.IPAddress;
+    }
     entry.ComPort = std::to_string(com_number_);
     entry.BaudRate = std::to_string(controls_.BaudRateIndex);
     entry.Pwd = controls_.Password;
@@ -300,8 +304,33 @@ void ConnectionFormModel::DoneButtonClick() {
     if (!console_.AuthorizeReconnect()) {
         return;
     }
+    // The window stays open so the operator can complete the address.
+    if (TelnetAddressRefused()) {
+        window_.ShowError(RefusedAddressText(controls_.IPAddress));
+        return;
+    }
     Reconnect();
     window_.CloseWindow();
+}
+
+bool ConnectionFormModel::TelnetAddressRefused() const {
+    return controls_.ConnectionTypeIndex == kConnectionTypeTelnetIndex &&
+           !controls_.IPAddress.empty() && !IsGatewayAddress(controls_.IPAddress);
+}
+
+// Closed without "Reconnect": a partial address goes back to the saved one, and the operator is
+// told when it was in view.
+void ConnectionFormModel::FormClose() {
+    const int index = controls_.SavedSettingsIndex;
+    if (controls_.IPAddress.empty() || IsGatewayAddress(controls_.IPAddress) || index < 0 ||
+        index >= static_cast<int>(list_.entries.size())) {
+        return;
+    }
+    if (TelnetAddressRefused()) {
+        window_.ShowError(RefusedAddressText(controls_.IPAddress) + "\nThe address stays \"" +
+                          list_.entries[index].IP + "\".");
+    }
+    controls_.IPAddress = list_.entries[index].IP;
 }
 
 void ConnectionFormModel::Reconnect() {
@@ -311,8 +340,7 @@ void ConnectionFormModel::Reconnect() {
     console_.CloseLink();
 
     if (controls_.ConnectionTypeIndex == kConnectionTypeTelnetIndex) {
-        // Shorter than "0.0.0.0" cannot be an address.
-        if (controls_.IPAddress.size() > 6) {
+        if (IsGatewayAddress(controls_.IPAddress)) {
             console_.SetLinkTcpAddress(controls_.IPAddress);
             console_.SetLinkPortKind(LinkPortKind::dlWinsock);
             console_.StartConnecting();

@@ -99,6 +99,8 @@ public:
 
     // Window and control events.
     void FormShow();
+    // Closed by "Reconnect", the frame or Escape.
+    void FormClose();
     void drpdwnSavedSettingsSelect(int index);
     void LMDButton1Click();
     void ConnectionTypeComboSelect(int index);
@@ -124,6 +126,7 @@ private:
     std::string NewEntryName() const;
     bool NewSaveSelected() const;
     void Reconnect();
+    bool TelnetAddressRefused() const;
 
     ConnectionFormConsole& console_;
     ConnectionFormWindow& window_;

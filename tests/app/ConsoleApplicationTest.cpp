@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <regex>
@@ -126,7 +129,13 @@ private:
         options.settings_path = settings_path_.toStdString();
         options.telnet_port = port != 0 ? port : port_;
         console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        ShowMainWindow();
+    }
+
+    // As at start-up; connecting starts once the main window is on screen.
+    void ShowMainWindow() {
         console_->Show();
+        QTRY_VERIFY(console_->MainWindow().StartStepsRun());
     }
 
     QAction* MenuItem(const char* name) { return console_->MainWindow().findChild<QAction*>(name); }
@@ -149,6 +158,93 @@ private slots:
     void cleanup() {
         console_.reset();
         folder_.reset();
+    }
+
+    // No settings file at all: the main window with its not-connected look and the settings
+    // window over it; no port is opened until the operator presses "Reconnect". The next start
+    // connects to what was saved.
+    void firstStartAsksForTheConnection() {
+        QTcpServer gateway;
+        QVERIFY(gateway.listen(QHostAddress::LocalHost, 0));
+        CommandLineOptions options;
+        options.settings_path = settings_path_.toStdString();
+        options.telnet_port = gateway.serverPort();
+        QVERIFY(!QFile::exists(settings_path_));
+        console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        ShowMainWindow();
+
+        TForm1& form = console_->MainWindow();
+        QVERIFY(form.isVisible());
+        QVERIFY(form.findChild<QLabel*>("NotConnectedLabel")->isVisible());
+        QWidget& settings = console_->ConnectionSettingsWindow();
+        QTRY_VERIFY(settings.isVisible());
+        QCOMPARE(settings.windowTitle(), QString("Communications Settings"));
+        QCOMPARE(settings.windowModality(), Qt::WindowModal);
+        QCOMPARE(QApplication::activeModalWidget(), &settings);
+        QCOMPARE(console_->Manager().State(), 0);
+        QVERIFY(!console_->StatusWindow().isVisible());
+        const QStringList rows = LogRows(console_->StatusWindow());
+        QVERIFY(rows.filter("START_CONNECTING").isEmpty());
+        QVERIFY(rows.filter("Opening Connection").isEmpty());
+        QVERIFY(!gateway.waitForNewConnection(0));
+
+        // The operator chooses telnet to the gateway and presses "Reconnect".
+        auto* type = settings.findChild<QComboBox*>("ConnectionTypeCombo");
+        type->setCurrentIndex(0);
+        emit type->activated(0);
+        auto* address = settings.findChild<QLineEdit*>("ConnectionIPAddressEditor");
+        address->selectAll();
+        QTest::keyClicks(address, "127.0.0.1");
+        QTest::mouseClick(settings.findChild<QPushButton*>("DoneButton"), Qt::LeftButton);
+        QVERIFY(!settings.isVisible());
+        QCOMPARE(console_->Manager().State(), 2);
+        QVERIFY(gateway.waitForNewConnection(5000));
+        delete gateway.nextPendingConnection();
+        form.close();
+        console_.reset();
+        QVERIFY(QFile::exists(settings_path_));
+
+        // The second start connects at once, as the saved connection says.
+        console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        ShowMainWindow();
+        QVERIFY(!console_->ConnectionSettingsWindow().isVisible());
+        QCOMPARE(console_->Manager().State(), 2);
+        QVERIFY(gateway.waitForNewConnection(5000));
+    }
+
+    // At every start the main window is on screen before a message box of the connection start.
+    void mainWindowComesBeforeTheOpenFailureBox() {
+        QFile file(settings_path_);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "[SavedConnectionsSection]\nItemIndex=0\nDescription0=Adapter\n"
+            "DeviceLayer0=dlWin32\nIP0=0.0.0.0\nComPort0=150\nBaudRate0=8\nPwd0=\nPwdEn0=0\n"
+            "[GeneralSection]\nCheckForUpdatesOnStartUp=0\n");
+        file.close();
+        CommandLineOptions options;
+        options.settings_path = settings_path_.toStdString();
+        console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        // An adapter numbered COM150 is not plugged in.
+        QString box_text;
+        bool main_window_on_screen = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr && box_text.isEmpty()) {
+                box_text = box->text();
+                QWindow* main = console_->MainWindow().windowHandle();
+                main_window_on_screen = main != nullptr && main->isExposed();
+                box->close();
+            }
+        });
+        watch.start(10);
+        ShowMainWindow();
+        QTRY_VERIFY(!box_text.isEmpty());
+        QVERIFY(main_window_on_screen);
+        QVERIFY2(box_text.startsWith("Unable to open COM150\n\nCOM150 is not present"),
+                 qPrintable(box_text));
+        QCOMPARE(console_->Manager().State(), 0);
+        QVERIFY(LogRows(console_->StatusWindow()).contains("Unable to open COM150"));
     }
 
     void startupBuildsEachWindowOnce() {

@@ -66,6 +66,19 @@ private slots:
         present_.push_back("/dev/ttyUSB1");
         QTRY_COMPARE(source.PortSettings().serial_port, std::string("/dev/ttyUSB1"));
     }
+
+    // Messages name the chosen port even when the list does not show it; the ports present are
+    // named as the list names them.
+    void absentPortIsStillNamed() {
+        settings_.com_number = 150;
+        settings_.com_port_text = [] { return std::string(); };
+        const LinkSettingsSource source(settings_, Lister());
+        QCOMPARE(source.ComPortText(), std::string("COM150"));
+        settings_.com_port_text = [] { return std::string("COM101"); };
+        QCOMPARE(source.ComPortText(), std::string("COM101"));
+        QCOMPARE(source.SerialPortsPresent(),
+                 (std::vector<std::string>{"COM1 (/dev/ttyS0)", "COM101 (/dev/ttyUSB0)"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(LinkSettingsSourceTest)

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -273,6 +275,102 @@ TEST_F(ConnectionManagerTest, OpenFailureIsShownWithThePortNameAndStops) {
         EXPECT_EQ(main_window.messages, std::vector<std::string>{c.message});
     }
 }
+
+// What the port adaptor says about a serial port it could not open, and what the operator reads:
+// the first line names the port as chosen, the rest the cause and the cure.
+struct OpenFailureCase {
+    const char* name;
+    LinkPortOpenFailure failure;
+    std::vector<std::string> ports_present;
+    const char* message;
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenFailureTest : public ConnectionManagerTest,
+                        public ::testing::WithParamInterface<OpenFailureCase> {
+protected:
+    void SetUp() override {
+        const char* user = std::getenv("USER");
+        saved_user_ = user != nullptr ? std::optional<std::string>(user) : std::nullopt;
+        setenv("USER", "alice", 1);
+    }
+    void TearDown() override {
+        if (saved_user_) {
+            setenv("USER", saved_user_->c_str(), 1);
+        } else {
+            unsetenv("USER");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_user_;
+};
+
+TEST_P(OpenFailureTest, MessageNamesCauseAndCureAndTheStatusLogKeepsIt) {
+    const OpenFailureCase& c = GetParam();
+    port.open_succeeds = false;
+    port.open_failure = c.failure;
+    settings.port.kind = LinkPortKind::dlWin32;
+    settings.com_text = "COM7";
+    settings.ports_present = c.ports_present;
+    Run(START_CONNECTING);
+
+    EXPECT_EQ(manager.State(), 0);
+    ASSERT_EQ(main_window.messages, std::vector<std::string>{c.message});
+    const std::string& message = main_window.messages.front();
+    EXPECT_EQ(message.substr(0, message.find('\n')), "Unable to open COM7");
+    std::string::size_type begin = 0;
+    while (begin < message.size()) {
+        const auto end = std::min(message.find('\n', begin), message.size());
+        const std::string line = message.substr(begin, end - begin);
+        if (!line.empty()) {
+            EXPECT_EQ(std::count(status.rows.begin(), status.rows.end(), line), 1) << line;
+        }
+        begin = end + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorKinds, OpenFailureTest,
+    ::testing::Values(
+        OpenFailureCase{"nothing known: the design's text",
+                        {},
+                        {},
+                        "Unable to open COM7\n\nAnother program may be using it"},
+        OpenFailureCase{
+            "permission denied",
+            {LinkPortError::PermissionDenied, "/dev/ttyS6", "Permission denied", ""},
+            {},
+            "Unable to open COM7\n\n/dev/ttyS6: permission denied.\nYour user may not use "
+            "serial ports: add it to the 'dialout' group (sudo usermod -aG dialout alice) and "
+            "log in again"},
+        OpenFailureCase{"no such device, others present",
+                        {LinkPortError::NoSuchDevice, "/dev/ttyUSB1", "", ""},
+                        {"COM1 (/dev/ttyS0)", "COM101 (/dev/ttyUSB0)"},
+                        "Unable to open COM7\n\n/dev/ttyUSB1 is not present (is the USB serial "
+                        "adapter unplugged?)\nSerial ports present: COM1 (/dev/ttyS0), COM101 "
+                        "(/dev/ttyUSB0)"},
+        OpenFailureCase{"no such device, none present",
+                        {LinkPortError::NoSuchDevice, "", "", ""},
+                        {},
+                        "Unable to open COM7\n\nCOM7 is not present (is the USB serial adapter "
+                        "unplugged?)\nNo serial ports are present."},
+        OpenFailureCase{"busy, holder unknown",
+                        {LinkPortError::Busy, "/dev/ttyUSB0", "", ""},
+                        {},
+                        "Unable to open COM7\n\n/dev/ttyUSB0: Another program may be using it"},
+        OpenFailureCase{"busy, holder known",
+                        {LinkPortError::Busy, "/dev/ttyUSB0", "", "minicom (process 4321)"},
+                        {},
+                        "Unable to open COM7\n\n/dev/ttyUSB0: Another program may be using it: "
+                        "minicom (process 4321)"},
+        OpenFailureCase{"anything else: the system's text",
+                        {LinkPortError::Other, "/dev/ttyS6", "Input/output error", ""},
+                        {},
+                        "Unable to open COM7\n\n/dev/ttyS6: Input/output error"}));
 
 TEST_F(ConnectionManagerTest, CloseFailureIsShownAndTheMachineCarriesOn) {
     port.close_succeeds = false;

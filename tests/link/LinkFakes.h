@@ -27,6 +27,7 @@ public:
         open_ = open_succeeds;
         return open_succeeds;
     }
+    LinkPortOpenFailure LastOpenFailure() const override { return open_failure; }
     bool Close() override {
         ++close_calls;
         if (!close_succeeds) {
@@ -58,6 +59,7 @@ public:
     LinkPortListener* Listener() const { return listener_; }
 
     bool open_succeeds = true;
+    LinkPortOpenFailure open_failure;  // reported when open_succeeds is false
     bool close_succeeds = true;
     int closes_needed = 1;  // Close calls before the port reports closed (cumulative)
     bool fail_writes = false;
@@ -77,8 +79,10 @@ public:
     LinkPortSettings PortSettings() const override { return port; }
     std::string ComPortText() const override { return com_text; }
     std::string DevicePassword() const override { return password; }
+    std::vector<std::string> SerialPortsPresent() const override { return ports_present; }
 
     LinkPortSettings port;
+    std::vector<std::string> ports_present;
     std::string com_text = "COM1";
     std::string password = "secret";
 };

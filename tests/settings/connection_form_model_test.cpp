@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "source/settings/GatewayAddress.h"
+
 namespace {
 
 using testing::Contains;
@@ -299,6 +301,57 @@ INSTANTIATE_TEST_SUITE_P(
                                              "Log Closing serial port.", "CloseLink",
                                              "SetLinkTcpAddress 10.1.1.1", "SetLinkPortKind Tcp",
                                              "StartConnecting", "CloseWindow"));
+                 }},
+        Scenario{"PartialAddressIsNeverStored",
+                 {0, {Telnet("A", "10.1.1.1")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost&) {
+                     m.ConnectionIPAddressEditorChange("192.168.1");
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.SavedConnections().entries[0].IP, "10.1.1.1");
+                     EXPECT_EQ(m.Controls().IPAddress, "192.168.1");
+                 }},
+        Scenario{"ReconnectWithPartialAddressIsRefusedAndTheWindowStays",
+                 {0, {Telnet("A", "10.1.1.1")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost& h) {
+                     m.ConnectionIPAddressEditorChange("10.0.0.");
+                     h.events.clear();
+                     m.DoneButtonClick();
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost& h) {
+                     EXPECT_THAT(h.events,
+                                 ElementsAre("AuthorizeReconnect",
+                                             "ShowError " + RefusedAddressText("10.0.0.")));
+                     EXPECT_EQ(m.SavedConnections().entries[0].IP, "10.1.1.1");
+                 }},
+        Scenario{"ClosingWithPartialAddressTellsAndKeepsTheSavedOne",
+                 {0, {Telnet("A", "10.1.1.1")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost& h) {
+                     m.ConnectionIPAddressEditorChange("192.168.1");
+                     h.events.clear();
+                     m.FormClose();
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost& h) {
+                     EXPECT_THAT(h.events,
+                                 ElementsAre("ShowError " + RefusedAddressText("192.168.1") +
+                                             "\nThe address stays \"10.1.1.1\"."));
+                     EXPECT_EQ(m.Controls().IPAddress, "10.1.1.1");
+                     EXPECT_EQ(m.SavedConnections().entries[0].IP, "10.1.1.1");
+                 }},
+        Scenario{"ReconnectTelnetConnectsToAHostName",
+                 {0, {Telnet("A", "10.1.1.1")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost&) {
+                     m.ConnectionIPAddressEditorChange("gw");
+                     m.DoneButtonClick();
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost& h) {
+                     EXPECT_THAT(h.events, Contains("SetLinkTcpAddress gw"));
+                     EXPECT_THAT(h.events, Contains("StartConnecting"));
+                     EXPECT_EQ(m.SavedConnections().entries[0].IP, "gw");
                  }},
         Scenario{"ReconnectRefusedDoesNothing",
                  {0, {Telnet("A", "10.1.1.1")}},

@@ -1,11 +1,14 @@
 // The "Communications Settings" window on the offscreen platform.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "source/settings/ConnectionForm.h"
@@ -161,6 +164,30 @@ private slots:
                  (QStringList{"Tower", "New Save"}));
         QCOMPARE(form_->SavedConnections().entries[0].Description, std::string("Tower"));
         QCOMPARE(form_->SavedConnections().entries[0].IP, std::string("192.168.7.30"));
+    }
+
+    // The field takes host names; a partial address is refused with a message when the window
+    // closes, and the saved address stays.
+    void partialAddressRefusedOnClose() {
+        form_->LoadSavedConnections({0, {Entry("A", "dlWinsock", "10.0.0.1", "pw")}});
+        form_->show();
+        auto* address = Control<QLineEdit>("ConnectionIPAddressEditor");
+        address->selectAll();
+        QTest::keyClicks(address, "zora-gw");
+        QCOMPARE(form_->SavedConnections().entries[0].IP, std::string("zora-gw"));
+        address->selectAll();
+        QTest::keyClicks(address, "192.168.1");
+        QString box_text;
+        QTimer::singleShot(0, this, [&box_text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box_text = box->text();
+                box->close();
+            }
+        });
+        form_->close();
+        QVERIFY(box_text.startsWith("\"192.168.1\" is not a complete IP address or host name."));
+        QCOMPARE(address->text(), QStringLiteral("zora-gw"));
+        QCOMPARE(form_->SavedConnections().entries[0].IP, std::string("zora-gw"));
     }
 
     void uncheckingRememberPasswordEmptiesTheField() {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "source/link/CommandSink.h"
 #include "source/ui/common/PasswordRequiredForm.h"
@@ -46,10 +47,15 @@ public:
     std::vector<bool> transmitting;
     std::vector<int> port_list;
     bool serial = false;
+    QWidget* shown_window = nullptr;  // asked whether it is on screen when connecting starts
 
     void LoadApplicationSettings() override { steps.push_back("load"); }
     void ApplyWindowGeometries() override { steps.push_back("geometry"); }
-    void StartConnecting() override { steps.push_back("connect"); }
+    void StartConnecting() override {
+        const bool on_screen = shown_window != nullptr && shown_window->windowHandle() != nullptr &&
+                               shown_window->windowHandle()->isExposed();
+        steps.push_back(on_screen ? "connect (window on screen)" : "connect");
+    }
     void RunUpdateCheck() override { steps.push_back("update check"); }
     void StopVoipStreaming() override { steps.push_back("stop voip"); }
     void SendRawByte(char byte) override { steps.push_back("byte " + std::to_string(byte)); }
@@ -141,6 +147,7 @@ private slots:
         form->resize(1020, 724);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->StartStepsRun());
         form->ShowConnectedView(true);
         Sent();
         host.steps.clear();
@@ -151,9 +158,14 @@ private slots:
         TForm1 other(source, commands, &sink, &host);
         commands.sent.clear();
         other.SetStoredConsolePort(-3);
+        host.shown_window = &other;
         other.show();
-        QCOMPARE(host.steps,
-                 (std::vector<std::string>{"load", "geometry", "connect", "update check"}));
+        // Connecting waits until the window is on screen, so its boxes come over it.
+        QCOMPARE(host.steps, (std::vector<std::string>{"load", "geometry"}));
+        QTRY_COMPARE(host.steps,
+                     (std::vector<std::string>{"load", "geometry", "connect (window on screen)",
+                                               "update check"}));
+        QVERIFY(other.StartStepsRun());
         QCOMPARE(other.ConsolePort(), 0);
         QVERIFY(FindAction(&other, "OnPortNone")->isChecked());
         QVERIFY(other.findChild<QFrame*>("PTTbuttonPanel")->isHidden());

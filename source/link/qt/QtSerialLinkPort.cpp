@@ -3,21 +3,26 @@
 
 #include <array>
 
+#include "source/link/qt/SerialOpenFailure.h"
+
 QtSerialLinkPort::QtSerialLinkPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { ReadAvailable(); });
 }
 
 bool QtSerialLinkPort::Open(const LinkPortSettings& settings) {
+    open_failure_ = {};
     if (port_.isOpen()) {
         port_.close();
     }
     port_.setPortName(QString::fromStdString(settings.serial_port));
-    if (!port_.setBaudRate(settings.baud) || !port_.setDataBits(QSerialPort::Data8) ||
-        !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
-        !port_.setFlowControl(QSerialPort::NoFlowControl)) {
-        return false;
+    if (port_.setBaudRate(settings.baud) && port_.setDataBits(QSerialPort::Data8) &&
+        port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop) &&
+        port_.setFlowControl(QSerialPort::NoFlowControl) && port_.open(QIODevice::ReadWrite)) {
+        return true;
     }
-    return port_.open(QIODevice::ReadWrite);
+    open_failure_ =
+        DescribeSerialOpenFailure(settings.serial_port, port_.error(), port_.errorString());
+    return false;
 }
 
 bool QtSerialLinkPort::Close() {

@@ -11,6 +11,7 @@ public:
 
     void SetListener(LinkPortListener* listener) override { listener_ = listener; }
     bool Open(const LinkPortSettings& settings) override;
+    LinkPortOpenFailure LastOpenFailure() const override { return open_failure_; }
     bool Close() override;
     bool IsOpen() const override;
     bool Write(std::string_view text) override;
@@ -20,4 +21,5 @@ private:
 
     QSerialPort port_;
     LinkPortListener* listener_ = nullptr;
+    LinkPortOpenFailure open_failure_;
 };

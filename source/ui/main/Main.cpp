@@ -37,6 +37,7 @@
 #include "source/ui/main/MainWindowCommands.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "source/ui/main/WhenOnScreen.h"
 
 using port_groups::NodeKind;
 
@@ -509,6 +510,16 @@ void TForm1::FirstShow() {
     host_.LoadApplicationSettings();
     host_.ApplyWindowGeometries();
     SetConsolePort(console_port_ == 0 ? -1 : console_port_ - 1);
+    // Connecting may open the status window and message boxes: they come once this window is on
+    // screen, so the operator sees where they are.
+    RunWhenOnScreen(*this, [this] { StartSteps(); });
+}
+
+void TForm1::StartSteps() {
+    if (closed_) {
+        return;
+    }
+    start_steps_run_ = true;
     host_.StartConnecting();
     if (CheckForUpdatesOnStartUp()) {
         host_.RunUpdateCheck();

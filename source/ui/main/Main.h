@@ -78,6 +78,9 @@ public:
     void SetUseMultiple(bool on);
     static QString DefaultSettingsFilePath();
     QString SettingsFilePath() const { return settings_file_path_; }
+    // The first show's connection start and update check have run (they wait until the window
+    // is on screen).
+    bool StartStepsRun() const { return start_steps_run_; }
 
     PushToTalkController& PushToTalk() { return *push_to_talk_; }
     DestinationsSidePanel& SidePanel() { return *side_panel_; }
@@ -96,6 +99,7 @@ private:
                      void (TForm1::*handler)());
     void UpdateMenuEnabling();
     void FirstShow();
+    void StartSteps();
 
     // Menu handlers.
     void SaveSettingsOnZora1Click();
@@ -169,6 +173,7 @@ private:
     int console_port_ = 5;
     bool connected_ = false;
     bool first_show_done_ = false;
+    bool start_steps_run_ = false;
     bool closed_ = false;
     bool ctrl_at_mouse_down_ = false;
     bool group_set_box_has_focus_ = false;
