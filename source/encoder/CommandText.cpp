@@ -129,11 +129,6 @@ std::optional<std::string> RefusalReasonForPassword(std::string_view password) {
     return std::nullopt;
 }
 
-std::string RefusalMessage(std::string_view field, std::string_view reason) {
-    return "The " + std::string(field) + " was not sent to the gateway: " + std::string(reason) +
-           ".";
-}
-
 bool IsValidDottedAddress(std::string_view text) {
     if (text.find('.') == std::string_view::npos) {
         return false;

@@ -30,9 +30,6 @@ std::optional<std::string> RefusalReasonForEscapedText(std::string_view text);
 inline constexpr std::size_t kMaxPasswordLength = 15;
 std::optional<std::string> RefusalReasonForPassword(std::string_view password);
 
-// What the operator is told: "The <field> was not sent to the gateway: <reason>."
-std::string RefusalMessage(std::string_view field, std::string_view reason);
-
 // Dotted address check: at least one ".", split at up to three dots, every piece a whole number
 // 0..255 after trimming blanks.
 bool IsValidDottedAddress(std::string_view text);

@@ -20,16 +20,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "source/ui/common/GatewayText.h"
+#include "source/ui/common/RefusedTextNotice.h"
+
 namespace {
 
 constexpr int kClientWidth = 250;
 constexpr int kClientHeight = 378;
 
+// The settings file and the gateway both hold 8-bit text.
 QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+    return FromGatewayText(text);
 }
-std::string Text(const QString& text) {
-    return text.toStdString();
+
+// The operator's text as 8-bit text; nothing, and the operator told why, when a character does
+// not fit (the caller redraws, so the control shows the stored value again).
+std::optional<std::string> Typed(QWidget* parent, const char* field, const QString& text) {
+    auto bytes = ToGatewayText(text);
+    if (!bytes) {
+        ShowRefusedText(parent, QString::fromLatin1(field),
+                        NotLatin1Reason(*FirstNonLatin1Character(text)));
+    }
+    return bytes;
 }
 
 bool ListSystemSerialPorts(std::vector<std::string>& devices) {
@@ -39,12 +51,13 @@ bool ListSystemSerialPorts(std::vector<std::string>& devices) {
     return true;
 }
 
-// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number.
+// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number. The
+// device is a path of this system (UTF-8), not settings text.
 QString ComPortLabel(const SerialPortEntry& port) {
     const QString name = Text(ComPortName(port.ComNumber));
     return port.Device == ComPortName(port.ComNumber)
                ? name
-               : QStringLiteral("%1 (%2)").arg(name, Text(port.Device));
+               : QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(port.Device));
 }
 
 void SetItems(QComboBox* combo, const QStringList& items) {
@@ -233,7 +246,9 @@ bool TConnectionForm::ListSerialPorts(std::vector<std::string>& devices) {
 }
 
 void TConnectionForm::ShowError(const std::string& text) {
-    QMessageBox::critical(this, windowTitle(), Text(text));
+    QMessageBox box(QMessageBox::Critical, windowTitle(), Text(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TConnectionForm::WaitBeforeClosingLink() {
@@ -265,7 +280,9 @@ void TConnectionForm::ComPortComboSelect(int index) {
 }
 
 void TConnectionForm::eDescriptionChange(const QString& text) {
-    model_.eDescriptionChange(Text(text));
+    if (const auto typed = Typed(this, "connection description", text)) {
+        model_.eDescriptionChange(*typed);
+    }
     Render();
 }
 
@@ -275,16 +292,24 @@ void TConnectionForm::BaudRateComboSelect(int index) {
 }
 
 void TConnectionForm::BaudRateComboEdit(const QString& text) {
-    model_.BaudRateComboTextEdited(Text(text));
+    if (const auto typed = Typed(this, "baud rate", text)) {
+        model_.BaudRateComboTextEdited(*typed);
+    } else {
+        Render();
+    }
 }
 
 void TConnectionForm::edtPasswordChange(const QString& text) {
-    model_.edtPasswordChange(Text(text));
+    if (const auto typed = Typed(this, "device password", text)) {
+        model_.edtPasswordChange(*typed);
+    }
     Render();
 }
 
 void TConnectionForm::ConnectionIPAddressEditorChange(const QString& text) {
-    model_.ConnectionIPAddressEditorChange(Text(text));
+    if (const auto typed = Typed(this, "IP address", text)) {
+        model_.ConnectionIPAddressEditorChange(*typed);
+    }
     Render();
 }
 

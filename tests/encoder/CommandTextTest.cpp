@@ -102,12 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"{End Remote Logging}", true, true},
                     RefusalCase{"Burn Failed.", true, true}));
 
-TEST(RefusalMessage, NamesTheFieldAndTheCharacter) {
-    const auto reason = RefusalReasonForFieldText("Night!");
-    ASSERT_TRUE(reason.has_value());
-    EXPECT_EQ(RefusalMessage("group set name", *reason),
-              "The group set name was not sent to the gateway: it contains \"!\", which ends a "
-              "command.");
+TEST(RefusalReason, NamesTheCharacterOrTheText) {
+    EXPECT_EQ(*RefusalReasonForFieldText("Night!"), "it contains \"!\", which ends a command");
     EXPECT_NE(RefusalReasonForFieldText("a\rb")->find("0x0D"), std::string::npos);
     EXPECT_NE(RefusalReasonForFieldText("x bfin> y")->find("\"bfin>\""), std::string::npos);
 }
