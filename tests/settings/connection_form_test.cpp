@@ -1,11 +1,14 @@
 // The "Communications Settings" window on the offscreen platform.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "source/settings/ConnectionForm.h"
@@ -161,6 +164,35 @@ private slots:
                  (QStringList{"Tower", "New Save"}));
         QCOMPARE(form_->SavedConnections().entries[0].Description, std::string("Tower"));
         QCOMPARE(form_->SavedConnections().entries[0].IP, std::string("192.168.7.30"));
+    }
+
+    // The device password goes to the gateway's login, so it is 8-bit text: Latin-1 characters
+    // are kept byte for byte, others are refused with a message and the field shows the stored
+    // password again.
+    void passwordIsLatin1Text() {
+        form_->LoadSavedConnections({0, {Entry("A", "dlWinsock", "10.0.0.1", "p\xE4ss")}});
+        form_->show();
+        auto* password = Control<QLineEdit>("edtPassword");
+        QCOMPARE(password->text(), QString::fromUtf8("p\u00e4ss"));
+
+        password->setText(QString::fromUtf8("\u00e9t\u00e9"));
+        emit password->textEdited(password->text());
+        QCOMPARE(form_->SavedConnections().entries[0].Pwd, std::string("\xE9t\xE9"));
+
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        password->setText(QString::fromUtf8("\u0436"));
+        emit password->textEdited(password->text());
+        QCOMPARE(shown, QString::fromUtf8("The device password was not changed: it contains "
+                                          "\"\u0436\" (U+0436), which the gateway's 8-bit text "
+                                          "cannot hold."));
+        QCOMPARE(form_->SavedConnections().entries[0].Pwd, std::string("\xE9t\xE9"));
+        QCOMPARE(password->text(), QString::fromUtf8("\u00e9t\u00e9"));
     }
 
     void uncheckingRememberPasswordEmptiesTheField() {
