@@ -4,8 +4,8 @@
 #include "source/ui/common/GatewayText.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
-void RefusedTextReporter::ReportRefusedText(std::string_view /*operation*/,
-                                            std::string_view field, std::string_view reason) {
+void RefusedTextReporter::ReportRefusedText(std::string_view /*operation*/, std::string_view field,
+                                            std::string_view reason) {
     if (redraw_) {
         redraw_();
     }

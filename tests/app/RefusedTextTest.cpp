@@ -121,8 +121,9 @@ private slots:
                                             "cannot hold.");
         QTest::newRow("beyond the basic plane")
             << QString::fromUtf8("Plan \U0001F4FB")
-            << QString::fromUtf8("The group set name was not changed: it contains \"\U0001F4FB\" "
-                                 "(U+1F4FB), which the gateway's 8-bit text cannot hold.");
+            << QString::fromUtf8(
+                   "The group set name was not changed: it contains \"\U0001F4FB\" "
+                   "(U+1F4FB), which the gateway's 8-bit text cannot hold.");
     }
     void refusedNameIsExplainedAndRedrawnFromTheMirror() {
         QFETCH(QString, typed);

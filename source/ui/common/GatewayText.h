@@ -2,8 +2,8 @@
 // pair, so names round-trip byte for byte and the encoder's only-if-changed comparison holds.
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <optional>
 #include <string>
@@ -18,8 +18,8 @@ inline QString FromGatewayText(std::string_view text) {
 inline std::optional<QString> FirstNonLatin1Character(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].unicode() > 0xFF) {
-            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
-                              text[i + 1].isLowSurrogate();
+            const bool pair =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             return text.mid(i, pair ? 2 : 1).toString();
         }
     }
