@@ -33,13 +33,20 @@ QString Text(const std::string& text) {
     return FromGatewayText(text);
 }
 
+enum class Secret { No, Yes };
+
 // The operator's text as 8-bit text; nothing, and the operator told why, when a character does
-// not fit (the caller redraws, so the control shows the stored value again).
-std::optional<std::string> Typed(QWidget* parent, const char* field, const QString& text) {
+// not fit (the caller redraws, so the control shows the stored value again). For a secret the
+// character is not named: the message is also logged.
+std::optional<std::string> Typed(QWidget* parent, const char* field, const QString& text,
+                                 Secret secret = Secret::No) {
     auto bytes = ToGatewayText(text);
     if (!bytes) {
         ShowRefusedText(parent, QString::fromLatin1(field),
-                        NotLatin1Reason(*FirstNonLatin1Character(text)));
+                        secret == Secret::Yes
+                            ? QStringLiteral("it contains a character the gateway's 8-bit text "
+                                             "cannot hold")
+                            : NotLatin1Reason(*FirstNonLatin1Character(text)));
     }
     return bytes;
 }
@@ -300,7 +307,7 @@ void TConnectionForm::BaudRateComboEdit(const QString& text) {
 }
 
 void TConnectionForm::edtPasswordChange(const QString& text) {
-    if (const auto typed = Typed(this, "device password", text)) {
+    if (const auto typed = Typed(this, "device password", text, Secret::Yes)) {
         model_.edtPasswordChange(*typed);
     }
     Render();

@@ -188,9 +188,9 @@ private slots:
         });
         password->setText(QString::fromUtf8("\u0436"));
         emit password->textEdited(password->text());
-        QCOMPARE(shown, QString::fromUtf8("The device password was not changed: it contains "
-                                          "\"\u0436\" (U+0436), which the gateway's 8-bit text "
-                                          "cannot hold."));
+        // The character is not named: the message is logged, and it is part of a password.
+        QCOMPARE(shown, QString("The device password was not changed: it contains a character "
+                                "the gateway's 8-bit text cannot hold."));
         QCOMPARE(form_->SavedConnections().entries[0].Pwd, std::string("\xE9t\xE9"));
         QCOMPARE(password->text(), QString::fromUtf8("\u00e9t\u00e9"));
     }
