@@ -170,27 +170,31 @@ bool ParseFixedPoint(std::string_view text, int decimals, std::uint32_t* target)
     if (decimals < 0 || decimals > 9) {
         return false;
     }
-    // The whole part the strtol way: no digits reads as 0 and consumes nothing.
+    // The whole part the strtol way (base by prefix), but unsigned: a sign is refused rather
+    // than wrapped into a huge value.
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first != std::string_view::npos && (text[first] == '-' || text[first] == '+')) {
+        return false;
+    }
     std::size_t consumed = 0;
     bool negative = false;
     bool overflow = false;
-    std::uint64_t magnitude = 0;
-    std::int64_t whole = 0;
-    if (ParseCInteger(text, &consumed, &negative, &magnitude, &overflow)) {
-        if (overflow || (negative ? magnitude > 0x80000000ull : magnitude > 0x7FFFFFFFull)) {
-            return false;
-        }
-        whole =
-            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    } else {
+    std::uint64_t whole = 0;
+    const bool has_whole = ParseCInteger(text, &consumed, &negative, &whole, &overflow);
+    if (!has_whole) {
         consumed = 0;
+        whole = 0;
+    }
+    if (overflow) {
+        return false;
     }
     std::size_t p = consumed;
-    std::uint32_t fraction = 0;
-    std::uint32_t scale = 1;
+    std::uint64_t fraction = 0;
+    std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i) {
         scale *= 10;
     }
+    bool has_fraction_digit = false;
     if (p < text.size() && text[p] == '.') {
         ++p;
         for (int i = 0; i < decimals; ++i) {
@@ -200,14 +204,18 @@ bool ParseFixedPoint(std::string_view text, int decimals, std::uint32_t* target)
                 if (c < '0' || c > '9') {
                     return false;
                 }
-                fraction += static_cast<std::uint32_t>(c - '0');
+                fraction += static_cast<std::uint64_t>(c - '0');
+                has_fraction_digit = true;
                 ++p;
             }
         }
     }
-    if (p != text.size()) {
+    if (p != text.size() || (!has_whole && !has_fraction_digit)) {
+        return false;  // something left over, or no digit at all ("", ".")
+    }
+    if (whole > (0xFFFFFFFFull - fraction) / scale) {
         return false;
     }
-    *target = static_cast<std::uint32_t>(whole * static_cast<std::int64_t>(scale) + fraction);
+    *target = static_cast<std::uint32_t>(whole * scale + fraction);
     return true;
 }

@@ -74,4 +74,5 @@ static_assert(sizeof(dcs_code_t) == 4);
 
 // Fixed-point decimal reader: whole part as strtol base 0, then optionally "." and up to
 // `decimals` digits (missing digits count as 0); nothing may be left. 100.5 with 1 gives 1005.
+// A sign, a text without any digit and a value beyond 32 bits are refused.
 bool ParseFixedPoint(std::string_view text, int decimals, std::uint32_t* target);

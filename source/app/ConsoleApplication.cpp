@@ -7,6 +7,7 @@
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
+#include "source/app/RefusedTextReporter.h"
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/link/ConnectionManager.h"
@@ -25,6 +26,7 @@
 #include "source/settings/SettingsLog.h"
 #include "source/settings/WidgetGeometryTarget.h"
 #include "source/ui/common/AuthorizationActions.h"
+#include "source/ui/common/GatewayText.h"
 #include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
@@ -58,11 +60,12 @@ public:
         window_.ShowState(state);
     }
     void SetConnectionInfo(const std::string& type, const std::string& location) override {
-        qCInfo(lcConnection).noquote() << "connection" << type.c_str() << location.c_str();
+        qCInfo(lcConnection).noquote()
+            << "connection" << FromGatewayText(type) << FromGatewayText(location);
         window_.SetConnectionInfo(type, location);
     }
     void AppendLogRow(const std::string& row) override {
-        qCDebug(lcConnection).noquote() << QString::fromLatin1(row.data(), qsizetype(row.size()));
+        qCDebug(lcConnection).noquote() << FromGatewayText(row);
         window_.AppendLogRow(row);
     }
     bool StopScrollingChecked() const override { return window_.StopScrollingChecked(); }
@@ -112,6 +115,7 @@ struct ConsoleApplication::Parts {
           view_source(mirror),
           commands(encoder),
           form(view_source, commands, &link, &host),
+          refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
           form_link(form),
           connection_window(
               link_settings,
@@ -138,6 +142,7 @@ struct ConsoleApplication::Parts {
         link.SetMirrorHooks(&mirror_hooks);
         link.SetView(&form_link);
         link.SetConnectionCommands(&encoder);
+        encoder.SetErrorSink(&refused_texts);
         mirror.SetCommandSink(&link);
         mirror.AddObserver(&form);
         timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
@@ -159,6 +164,7 @@ struct ConsoleApplication::Parts {
     MirrorMainViewSource view_source;
     EncoderMainWindowCommands commands;
     TForm1 form;
+    RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
     QtConnectionManagerTimer timer;
     NoPeers peers;

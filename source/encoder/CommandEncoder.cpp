@@ -63,15 +63,20 @@ CommandEncoder::CommandEncoder(CommandSink& sink, const MirroredSettings& mirror
                                PersistenceBuffer& persistence_buffer)
     : sink_(sink), mirror_(mirror), persistence_buffer_(persistence_buffer) {}
 
-bool CommandEncoder::FieldTextAccepted(std::string_view operation, std::string_view text) {
-    const auto reason = zircommands::RefusalReasonForFieldText(text);
-    if (!reason) {
+bool CommandEncoder::Accepted(std::string_view operation, std::string_view field,
+                              const std::optional<std::string>& refusal_reason) {
+    if (!refusal_reason) {
         return true;
     }
     if (error_sink_ != nullptr) {
-        error_sink_->ReportRefusedText(operation, *reason);
+        error_sink_->ReportRefusedText(operation, field, *refusal_reason);
     }
     return false;
+}
+
+bool CommandEncoder::FieldTextAccepted(std::string_view operation, std::string_view field,
+                                       std::string_view text) {
+    return Accepted(operation, field, zircommands::RefusalReasonForFieldText(text));
 }
 
 bool CommandEncoder::PortIsValid(int port) const {
@@ -103,6 +108,9 @@ void CommandEncoder::Patch(int operation, int second_value, int target_kind, int
     if (target_kind == 0 && operation == 4) {
         target_number = 1;
     }
+    if (!FieldTextAccepted("Patch", "port text", port_text)) {
+        return;
+    }
     const std::string port(port_text);
     Send(FormatCommand("N017 %d %d %d %02d %s !", operation, second_value, target_kind,
                        target_number, port.c_str()));
@@ -116,7 +124,8 @@ void CommandEncoder::SetGroupName(int group, std::string_view name) {
     if (!ZIR_CHECK(group >= 1 && group <= kNumGroupNames)) {
         return;
     }
-    if (name == mirror_.GroupName(group - 1) || !FieldTextAccepted("SetGroupName", name)) {
+    if (name == mirror_.GroupName(group - 1) ||
+        !FieldTextAccepted("SetGroupName", "group name", name)) {
         return;
     }
     const std::string text(name);
@@ -132,7 +141,7 @@ void CommandEncoder::SelectGroupSet(int group_set_position) {
 }
 
 void CommandEncoder::RenameGroupSet(int group_set, std::string_view name) {
-    if (!FieldTextAccepted("RenameGroupSet", name)) {
+    if (!FieldTextAccepted("RenameGroupSet", "group set name", name)) {
         return;
     }
     const std::string text(name);
@@ -145,7 +154,8 @@ void CommandEncoder::SetRadioName(int port, std::string_view name) {
     if (!PortIsValid(port)) {
         return;
     }
-    if (name == mirror_.RadioName(port - 1) || !FieldTextAccepted("SetRadioName", name)) {
+    if (name == mirror_.RadioName(port - 1) ||
+        !FieldTextAccepted("SetRadioName", "radio name", name)) {
         return;
     }
     const std::string text(name);
@@ -157,7 +167,7 @@ void CommandEncoder::SetRadioDescription(int port_index, std::string_view descri
         return;
     }
     if (description == mirror_.RadioDescription(port_index) ||
-        !FieldTextAccepted("SetRadioDescription", description)) {
+        !FieldTextAccepted("SetRadioDescription", "radio description", description)) {
         return;
     }
     const std::string text(description);
@@ -304,7 +314,7 @@ void CommandEncoder::SetHalfDuplexTimer(int port_index, double seconds) {
 // --- Identification and courtesy beeps ---
 
 void CommandEncoder::SetCwId(int port_index, std::string_view call_sign) {
-    if (!FieldTextAccepted("SetCwId", call_sign)) {
+    if (!PortIndexIsValid(port_index) || !FieldTextAccepted("SetCwId", "call sign", call_sign)) {
         return;
     }
     const std::string text(call_sign);
@@ -313,11 +323,15 @@ void CommandEncoder::SetCwId(int port_index, std::string_view call_sign) {
 }
 
 void CommandEncoder::SetCwIdSameAsPort1(int port_index) {
+    if (!PortIndexIsValid(port_index)) {
+        return;
+    }
     Send(FormatCommand("053 %03d %03d", kCwIdMacroBase + port_index, kCwIdMacroBase));
 }
 
 void CommandEncoder::SetVoiceId(int port_index, std::string_view spoken_text) {
-    if (!FieldTextAccepted("SetVoiceId", spoken_text)) {
+    if (!PortIndexIsValid(port_index) ||
+        !FieldTextAccepted("SetVoiceId", "voice identification text", spoken_text)) {
         return;
     }
     const std::string text(spoken_text);
@@ -326,6 +340,9 @@ void CommandEncoder::SetVoiceId(int port_index, std::string_view spoken_text) {
 }
 
 void CommandEncoder::SetVoiceIdSameAsPort1(int port_index) {
+    if (!PortIndexIsValid(port_index)) {
+        return;
+    }
     Send(FormatCommand("053 %03d %03d", kVoiceIdMacroBase + port_index, kVoiceIdMacroBase));
 }
 
@@ -340,6 +357,9 @@ void CommandEncoder::SetIdsEnabled(int port_index) {
 
 void CommandEncoder::SetCourtesyBeepTone(int port_index, bool first_row, int duration, int pause,
                                          int tone1, int tone2) {
+    if (!PortIndexIsValid(port_index)) {
+        return;
+    }
     // "%3s": the line command is always three characters, so no padding happens.
     Send(FormatCommand("%3s %03d %03d %03d %03d %04d %04d", MacroLineCommand(first_row),
                        kCourtesyBeepMacroBase + port_index, kSendToneCommand, duration, pause,
@@ -348,17 +368,27 @@ void CommandEncoder::SetCourtesyBeepTone(int port_index, bool first_row, int dur
 
 void CommandEncoder::SetCourtesyBeepText(int port_index, bool first_line,
                                          std::string_view tone_text) {
+    if (!PortIndexIsValid(port_index) ||
+        !FieldTextAccepted("SetCourtesyBeepText", "courtesy beep tone", tone_text)) {
+        return;
+    }
     const std::string text(tone_text);
     Send(FormatCommand("%3s %03d %03d %s", MacroLineCommand(first_line),
                        kCourtesyBeepMacroBase + port_index, kSendToneCommand, text.c_str()));
 }
 
 void CommandEncoder::SetDefaultCourtesyBeep(int port_index) {
+    if (!PortIndexIsValid(port_index)) {
+        return;
+    }
     Send(FormatCommand("053 %03d %03d %03d %03d %04d", kCourtesyBeepMacroBase + port_index,
                        kSendToneCommand, 20, 1, 500 + 100 * port_index));
 }
 
 void CommandEncoder::TestMacro(int port_index, int macro) {
+    if (!PortIndexIsValid(port_index)) {
+        return;
+    }
     Send(FormatCommand("N240 1 %02d %03d %s", port_index + 1, macro, ""));
 }
 
@@ -369,7 +399,10 @@ void CommandEncoder::SelectDestination(int port, int destination) {
 }
 
 void CommandEncoder::SetDestinationField(int destination, int field, std::string_view value) {
-    if (!FieldTextAccepted("SetDestinationField", value)) {
+    static constexpr const char* kFieldNames[] = {"destination type", "destination description",
+                                                  "destination ports"};
+    const char* field_name = field >= 0 && field < 3 ? kFieldNames[field] : "destination field";
+    if (!FieldTextAccepted("SetDestinationField", field_name, value)) {
         return;
     }
     const std::string text(value);
@@ -381,7 +414,7 @@ void CommandEncoder::SetChannelNumber(int destination, int channel) {
 }
 
 void CommandEncoder::SetFrequencyField(int destination, int field, std::string_view value) {
-    if (!FieldTextAccepted("SetFrequencyField", value)) {
+    if (!FieldTextAccepted("SetFrequencyField", "frequency field", value)) {
         return;
     }
     const std::string field_and_value = FormatCommand("%d ", field) + std::string(value);
@@ -394,10 +427,14 @@ void CommandEncoder::StoreDestination(int destination, std::span<const std::stri
     if (!record) {
         return;
     }
-    if (const auto reason = zircommands::RefusalReasonForEscapedText(record->text)) {
-        if (error_sink_ != nullptr) {
-            error_sink_->ReportRefusedText("StoreDestination", *reason);
-        }
+    // The gateway cuts a description at a double quote even inside the escaped record.
+    if (row.size() > zircommands::kColumnDescription &&
+        !FieldTextAccepted("StoreDestination", "destination description",
+                           row[zircommands::kColumnDescription])) {
+        return;
+    }
+    if (!Accepted("StoreDestination", "destination",
+                  zircommands::RefusalReasonForEscapedText(record->text))) {
         return;
     }
     const std::string escaped = zircommands::EscapeDestinationText(record->text);
@@ -413,6 +450,9 @@ void CommandEncoder::ApplyDestinations(int first_destination, int last_destinati
 }
 
 void CommandEncoder::EditPageMacro(int destination_index, int sub_command, std::string_view text) {
+    if (!FieldTextAccepted("EditPageMacro", "page text", text)) {
+        return;
+    }
     const std::string page_text(text);
     Send(FormatCommand("N235 %03d %01d %s", destination_index + 1, sub_command, page_text.c_str()));
 }
@@ -421,7 +461,7 @@ void CommandEncoder::EditPageMacro(int destination_index, int sub_command, std::
 
 void CommandEncoder::WriteMacroLine(bool first_line, int macro, int command,
                                     std::string_view data) {
-    if (!FieldTextAccepted("WriteMacroLine", data)) {
+    if (!FieldTextAccepted("WriteMacroLine", "macro line", data)) {
         return;
     }
     const std::string text(data);
@@ -472,7 +512,8 @@ void CommandEncoder::SetUseDhcp(bool use_dhcp) {
 }
 
 void CommandEncoder::SetProgrammingCode(std::string_view code) {
-    if (code == mirror_.ProgrammingEntryCode() || !FieldTextAccepted("SetProgrammingCode", code)) {
+    if (code == mirror_.ProgrammingEntryCode() ||
+        !FieldTextAccepted("SetProgrammingCode", "programming code", code)) {
         return;
     }
     const std::string text(code);
@@ -486,7 +527,7 @@ void CommandEncoder::RequestNetworkSettings() {
 // --- Access control and command settings ---
 
 void CommandEncoder::SetPassword(int level, std::string_view password) {
-    if (!FieldTextAccepted("SetPassword", password)) {
+    if (!Accepted("SetPassword", "password", zircommands::RefusalReasonForPassword(password))) {
         return;
     }
     const std::string text(password);
@@ -500,7 +541,7 @@ void CommandEncoder::SetActionLevels(std::uint32_t user_actions, std::uint32_t a
 }
 
 void CommandEncoder::SetCommandCode(int command, std::string_view code) {
-    if (code.empty() || !FieldTextAccepted("SetCommandCode", code)) {
+    if (code.empty() || !FieldTextAccepted("SetCommandCode", "command code", code)) {
         return;
     }
     const std::string text(code);
@@ -512,7 +553,7 @@ void CommandEncoder::SetCommandSecurityLevel(int command, int level) {
 }
 
 void CommandEncoder::SetCommandReceivers(int command, std::string_view receivers) {
-    if (!FieldTextAccepted("SetCommandReceivers", receivers)) {
+    if (!FieldTextAccepted("SetCommandReceivers", "command receivers", receivers)) {
         return;
     }
     const std::string text(receivers);
@@ -543,7 +584,7 @@ void CommandEncoder::PttOff(int console_port) {
 void CommandEncoder::SetVoipStream(bool streaming, std::string_view address) {
     std::string text = FormatCommand("N222 %i", 0);
     if (streaming) {
-        if (!FieldTextAccepted("SetVoipStream", address)) {
+        if (!FieldTextAccepted("SetVoipStream", "VoIP address", address)) {
             return;
         }
         text += " 2 ";

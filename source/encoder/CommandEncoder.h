@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -145,8 +146,12 @@ public:
 
 private:
     void Send(const std::string& text) { sink_.SendCommand(text, true); }
+    // False (and the operator told why) when there is a reason to refuse the text.
+    bool Accepted(std::string_view operation, std::string_view field,
+                  const std::optional<std::string>& refusal_reason);
     // False (and the operator told why) when the text cannot go into a command field.
-    bool FieldTextAccepted(std::string_view operation, std::string_view text);
+    bool FieldTextAccepted(std::string_view operation, std::string_view field,
+                           std::string_view text);
     bool PortIsValid(int port) const;
     bool PortIndexIsValid(int port_index) const;
     void SendLevelIfChanged(int port, int which, int flag, int level, bool changed);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "source/link/LinkEvents.h"
+
 namespace zircommands {
 
 std::string FormatCommand(const char* format, ...) {
@@ -33,12 +35,43 @@ bool IsControlCharacter(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
+// Texts the link acts on when the gateway sends them: the block markers and the CRC lines it cuts
+// blocks by, and every prompt of the trigger table. "+" is left out: it is an ordinary character
+// that only matters while old firmware is being flashed.
+std::vector<std::string_view> LinkTexts() {
+    std::vector<std::string_view> texts = {"{Start Remote Logging}", "{End Remote Logging}",
+                                           "RemoteCRC", "Clear Remote CRC"};
+    for (const TriggerText& trigger : kTriggerTexts) {
+        if (trigger.text != "+") {
+            texts.push_back(trigger.text);
+        }
+    }
+    return texts;
+}
+
+std::optional<std::string_view> LinkTextIn(std::string_view text) {
+    static const std::vector<std::string_view> link_texts = LinkTexts();
+    for (std::string_view link_text : link_texts) {
+        if (text.find(link_text) != std::string_view::npos) {
+            return link_text;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> FrameBreakingReason(std::string_view text) {
     if (text.find('!') != std::string_view::npos) {
-        return "the text contains \"!\", which ends a command";
+        return "it contains \"!\", which ends a command";
     }
-    if (std::any_of(text.begin(), text.end(), IsControlCharacter)) {
-        return "the text contains a line break or another control character";
+    const auto control = std::find_if(text.begin(), text.end(), IsControlCharacter);
+    if (control != text.end()) {
+        return FormatCommand(
+            "it contains the control character 0x%02X, which ends the line on the gateway",
+            static_cast<unsigned>(static_cast<unsigned char>(*control)));
+    }
+    if (const auto link_text = LinkTextIn(text)) {
+        return "it contains \"" + std::string(*link_text) +
+               "\", which the console would take for the gateway's own when it is reported back";
     }
     return std::nullopt;
 }
@@ -72,13 +105,28 @@ bool IsOctet(std::string_view piece) {
 
 std::optional<std::string> RefusalReasonForFieldText(std::string_view text) {
     if (text.find('"') != std::string_view::npos) {
-        return "the text contains a double quote, which would end the quoted field";
+        return "it contains a double quote (\"), which would end the quoted field";
     }
     return FrameBreakingReason(text);
 }
 
 std::optional<std::string> RefusalReasonForEscapedText(std::string_view text) {
     return FrameBreakingReason(text);
+}
+
+std::optional<std::string> RefusalReasonForPassword(std::string_view password) {
+    if (password.size() > kMaxPasswordLength) {
+        return FormatCommand("it is longer than the %zu characters the gateway keeps",
+                             kMaxPasswordLength);
+    }
+    const bool unusable_character = std::any_of(password.begin(), password.end(), [](char c) {
+        return c == '"' || c == '!' || c == '>' || IsControlCharacter(c);
+    });
+    if (unusable_character || LinkTextIn(password)) {
+        return "it contains a character a password cannot hold (a double quote, \"!\", \">\" or a "
+               "control character) or a prompt text the console's link acts on";
+    }
+    return std::nullopt;
 }
 
 bool IsValidDottedAddress(std::string_view text) {

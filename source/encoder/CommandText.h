@@ -13,14 +13,22 @@ namespace zircommands {
 // printf into a std::string; the formats are the gateway's wire formats, kept verbatim.
 std::string FormatCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Why an operator's text cannot go inside a command field, or nothing when it can. A double quote
-// would close a quoted field early, "!" ends the frame and starts a new command, and control
-// characters (CR/LF above all) end the line on the gateway's console.
+// Why an operator's text cannot go inside a command field, or nothing when it can. The reason
+// names the offending character or text (never the whole text). A double quote would close a
+// quoted field early, "!" ends the frame and starts a new command, control characters (CR/LF
+// above all) end the line on the gateway's console, and a prompt or block marker the link acts on
+// would come back in the gateway's reports and be taken for the real thing.
 std::optional<std::string> RefusalReasonForFieldText(std::string_view text);
 
 // As above for the destination record of "N229 0": quotes and backslashes are escaped there, so
-// only "!" and control characters are refused.
+// the double quote is allowed.
 std::optional<std::string> RefusalReasonForEscapedText(std::string_view text);
+
+// The gateway keeps 15 characters of a password and its settings text ends one at ">"; a longer
+// password, or one with ">", would leave the console's copy different from the gateway's. The
+// reasons name no character, so no part of a password reaches a message or the log.
+inline constexpr std::size_t kMaxPasswordLength = 15;
+std::optional<std::string> RefusalReasonForPassword(std::string_view password);
 
 // Dotted address check: at least one ".", split at up to three dots, every piece a whole number
 // 0..255 after trimming blanks.

@@ -8,9 +8,12 @@ class EncoderErrorSink {
 public:
     virtual ~EncoderErrorSink() = default;
 
-    // operation: the encoder operation ("SetRadioName"); reason: why, for the operator. The
-    // refused text itself is never passed on (it may be a password).
-    virtual void ReportRefusedText(std::string_view operation, std::string_view reason) = 0;
+    // operation: the encoder operation ("SetRadioName"); field: what the operator edited, as
+    // the message names it ("radio name"); reason: why, naming the offending character or text.
+    // The refused text itself is never passed on (it may be a password). The window the text
+    // came from still shows it: an implementation redraws the windows from the mirror.
+    virtual void ReportRefusedText(std::string_view operation, std::string_view field,
+                                   std::string_view reason) = 0;
 };
 
 class NetworkSettingsDisplay {

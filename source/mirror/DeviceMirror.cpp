@@ -809,6 +809,10 @@ void DeviceMirror::RefreshOpenWindows(std::uint32_t remote_crc, int command_sour
         return;
     }
     ForEachObserver([](MirrorObserver& o) { o.ClearUpdatingStatus(); });
+    RedrawOpenWindows();
+}
+
+void DeviceMirror::RedrawOpenWindows() {
     ForEachObserver([](MirrorObserver& o) { o.RefreshGroupSetsBox(); });
     ForEachObserver([](MirrorObserver& o) { o.RefreshAdvancedRadioProperties(); });
     ForEachObserver([](MirrorObserver& o) { o.RefreshDestinationEditor(); });

@@ -51,6 +51,9 @@ public:
     // gateway has caught up with this console's commands. The first call only remembers the CRC.
     void RefreshOpenWindows(std::uint32_t remote_crc, int command_source,
                             std::uint16_t sequence_counter);
+    // The refresh hooks of RefreshOpenWindows without its conditions and without clearing
+    // "Updating...": after a refused edit, every open window shows what the gateway holds again.
+    void RedrawOpenWindows();
 
     // Observers are called in the order they were added, hook by hook. Do not add or remove
     // observers from inside a hook.

@@ -20,16 +20,35 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "source/ui/common/GatewayText.h"
+#include "source/ui/common/RefusedTextNotice.h"
+
 namespace {
 
 constexpr int kClientWidth = 250;
 constexpr int kClientHeight = 378;
 
+// The settings file and the gateway both hold 8-bit text.
 QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+    return FromGatewayText(text);
 }
-std::string Text(const QString& text) {
-    return text.toStdString();
+
+enum class Secret { No, Yes };
+
+// The operator's text as 8-bit text; nothing, and the operator told why, when a character does
+// not fit (the caller redraws, so the control shows the stored value again). For a secret the
+// character is not named: the message is also logged.
+std::optional<std::string> Typed(QWidget* parent, const char* field, const QString& text,
+                                 Secret secret = Secret::No) {
+    auto bytes = ToGatewayText(text);
+    if (!bytes) {
+        ShowRefusedText(parent, QString::fromLatin1(field),
+                        secret == Secret::Yes
+                            ? QStringLiteral("it contains a character the gateway's 8-bit text "
+                                             "cannot hold")
+                            : NotLatin1Reason(*FirstNonLatin1Character(text)));
+    }
+    return bytes;
 }
 
 bool ListSystemSerialPorts(std::vector<std::string>& devices) {
@@ -39,6 +58,18 @@ bool ListSystemSerialPorts(std::vector<std::string>& devices) {
     return true;
 }
 
+<<<<<<< HEAD
+=======
+// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number. The
+// device is a path of this system (UTF-8), not settings text.
+QString ComPortLabel(const SerialPortEntry& port) {
+    const QString name = Text(ComPortName(port.ComNumber));
+    return port.Device == ComPortName(port.ComNumber)
+               ? name
+               : QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(port.Device));
+}
+
+>>>>>>> encoder-text
 void SetItems(QComboBox* combo, const QStringList& items) {
     QStringList current;
     for (int i = 0; i < combo->count(); ++i) {
@@ -231,7 +262,9 @@ bool TConnectionForm::ListSerialPorts(std::vector<std::string>& devices) {
 }
 
 void TConnectionForm::ShowError(const std::string& text) {
-    QMessageBox::critical(this, windowTitle(), Text(text));
+    QMessageBox box(QMessageBox::Critical, windowTitle(), Text(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TConnectionForm::WaitBeforeClosingLink() {
@@ -263,7 +296,9 @@ void TConnectionForm::ComPortComboSelect(int index) {
 }
 
 void TConnectionForm::eDescriptionChange(const QString& text) {
-    model_.eDescriptionChange(Text(text));
+    if (const auto typed = Typed(this, "connection description", text)) {
+        model_.eDescriptionChange(*typed);
+    }
     Render();
 }
 
@@ -273,16 +308,24 @@ void TConnectionForm::BaudRateComboSelect(int index) {
 }
 
 void TConnectionForm::BaudRateComboEdit(const QString& text) {
-    model_.BaudRateComboTextEdited(Text(text));
+    if (const auto typed = Typed(this, "baud rate", text)) {
+        model_.BaudRateComboTextEdited(*typed);
+    } else {
+        Render();
+    }
 }
 
 void TConnectionForm::edtPasswordChange(const QString& text) {
-    model_.edtPasswordChange(Text(text));
+    if (const auto typed = Typed(this, "device password", text, Secret::Yes)) {
+        model_.edtPasswordChange(*typed);
+    }
     Render();
 }
 
 void TConnectionForm::ConnectionIPAddressEditorChange(const QString& text) {
-    model_.ConnectionIPAddressEditorChange(Text(text));
+    if (const auto typed = Typed(this, "IP address", text)) {
+        model_.ConnectionIPAddressEditorChange(*typed);
+    }
     Render();
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -281,6 +282,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
         QCOMPARE(box->currentIndex(), 1);
         QCOMPARE(PortsUnderGroup(2), (QList<int>{9, 10}));
+    }
+
+    // An 8-bit name goes out as Latin-1 bytes, the gateway stores and reports it, the box shows it
+    // as typed, and a redraw from the mirror sends nothing.
+    void renamesGroupSetInLatin1() {
+        const QString name = QString::fromUtf8("B\u00fcrgerfunk \u00e9");
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        QCOMPARE(box->currentIndex(), 1);
+        simulator_->TakeCommands();
+        box->lineEdit()->setText(name);
+        emit box->lineEdit()->textEdited(name);
+
+        QStringList seen;
+        const QRegularExpression sent("^N239 1 1 \"" + QRegularExpression::escape(name) + "\"$");
+        QVERIFY2(WaitForCommand(sent, &seen), qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(simulator_->Get("group_set_descriptions", 1).toString(), name,
+                                  kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        QCOMPARE(box->itemText(1), name);
+        QCOMPARE(box->currentText(), name);
+
+        simulator_->TakeCommands();
+        Form().RefreshGroupSetsBox();
+        Form().RefreshMainView();
+        QCOMPARE(box->currentText(), name);
+        QTest::qWait(500);
+        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
+    }
+
+    // A name the wire cannot carry is explained, nothing is sent, and the box shows the gateway's
+    // name again.
+    void refusedGroupSetNameIsExplained() {
+        const QString name = QString::fromUtf8("B\u00fcrgerfunk \u00e9");
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        simulator_->TakeCommands();
+        box->lineEdit()->setText("Night!");
+        emit box->lineEdit()->textEdited("Night!");
+        QCOMPARE(message_boxes_->Take(),
+                 QStringList{"The group set name was not changed: it contains \"!\", which ends "
+                             "a command."});
+        QCOMPARE(box->currentText(), name);
+        QTest::qWait(500);
+        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
     }
 
     void changesChannelFromSidePanel() {

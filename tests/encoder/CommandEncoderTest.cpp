@@ -33,12 +33,19 @@ SentCommand Quiet(std::string text) {
     return {std::move(text), false};
 }
 
+struct Refusal {
+    std::string operation;
+    std::string field;
+    std::string reason;
+};
+
 class RecordingErrorSink : public EncoderErrorSink {
 public:
-    void ReportRefusedText(std::string_view operation, std::string_view reason) override {
-        refusals.push_back({std::string(operation), std::string(reason)});
+    void ReportRefusedText(std::string_view operation, std::string_view field,
+                           std::string_view reason) override {
+        refusals.push_back({std::string(operation), std::string(field), std::string(reason)});
     }
-    std::vector<std::pair<std::string, std::string>> refusals;
+    std::vector<Refusal> refusals;
 };
 
 class RecordingNetworkDisplay : public NetworkSettingsDisplay {
@@ -545,29 +552,41 @@ struct RefusedCase {
     std::string name;
     std::function<void(CommandEncoder&, const std::string&)> operation;
     std::string operation_name;
+    std::string field;  // as the operator's message names it
 };
 
 const std::vector<RefusedCase> kRefusedOperations = {
-    {"RadioName", [](auto& e, const auto& t) { e.SetRadioName(1, t); }, "SetRadioName"},
-    {"GroupName", [](auto& e, const auto& t) { e.SetGroupName(1, t); }, "SetGroupName"},
+    {"RadioName", [](auto& e, const auto& t) { e.SetRadioName(1, t); }, "SetRadioName",
+     "radio name"},
+    {"GroupName", [](auto& e, const auto& t) { e.SetGroupName(1, t); }, "SetGroupName",
+     "group name"},
     {"RadioDescription", [](auto& e, const auto& t) { e.SetRadioDescription(0, t); },
-     "SetRadioDescription"},
-    {"GroupSetName", [](auto& e, const auto& t) { e.RenameGroupSet(1, t); }, "RenameGroupSet"},
-    {"CwId", [](auto& e, const auto& t) { e.SetCwId(0, t); }, "SetCwId"},
-    {"VoiceId", [](auto& e, const auto& t) { e.SetVoiceId(0, t); }, "SetVoiceId"},
-    {"DestinationField", [](auto& e, const auto& t) { e.SetDestinationField(1, 1, t); },
-     "SetDestinationField"},
+     "SetRadioDescription", "radio description"},
+    {"GroupSetName", [](auto& e, const auto& t) { e.RenameGroupSet(1, t); }, "RenameGroupSet",
+     "group set name"},
+    {"PatchPortText", [](auto& e, const auto& t) { e.Patch(0, 0, 0, 2, t); }, "Patch", "port text"},
+    {"CwId", [](auto& e, const auto& t) { e.SetCwId(0, t); }, "SetCwId", "call sign"},
+    {"VoiceId", [](auto& e, const auto& t) { e.SetVoiceId(0, t); }, "SetVoiceId",
+     "voice identification text"},
+    {"CourtesyBeepText", [](auto& e, const auto& t) { e.SetCourtesyBeepText(0, true, t); },
+     "SetCourtesyBeepText", "courtesy beep tone"},
+    {"DestinationDescription", [](auto& e, const auto& t) { e.SetDestinationField(1, 1, t); },
+     "SetDestinationField", "destination description"},
     {"FrequencyField", [](auto& e, const auto& t) { e.SetFrequencyField(1, 0, t); },
-     "SetFrequencyField"},
+     "SetFrequencyField", "frequency field"},
+    {"PageText", [](auto& e, const auto& t) { e.EditPageMacro(0, 2, t); }, "EditPageMacro",
+     "page text"},
     {"MacroLine", [](auto& e, const auto& t) { e.WriteMacroLine(true, 320, 66, t); },
-     "WriteMacroLine"},
-    {"Password", [](auto& e, const auto& t) { e.SetPassword(1, t); }, "SetPassword"},
-    {"CommandCode", [](auto& e, const auto& t) { e.SetCommandCode(35, t); }, "SetCommandCode"},
+     "WriteMacroLine", "macro line"},
+    {"Password", [](auto& e, const auto& t) { e.SetPassword(1, t); }, "SetPassword", "password"},
+    {"CommandCode", [](auto& e, const auto& t) { e.SetCommandCode(35, t); }, "SetCommandCode",
+     "command code"},
     {"CommandReceivers", [](auto& e, const auto& t) { e.SetCommandReceivers(35, t); },
-     "SetCommandReceivers"},
+     "SetCommandReceivers", "command receivers"},
     {"ProgrammingCode", [](auto& e, const auto& t) { e.SetProgrammingCode(t); },
-     "SetProgrammingCode"},
-    {"VoipAddress", [](auto& e, const auto& t) { e.SetVoipStream(true, t); }, "SetVoipStream"},
+     "SetProgrammingCode", "programming code"},
+    {"VoipAddress", [](auto& e, const auto& t) { e.SetVoipStream(true, t); }, "SetVoipStream",
+     "VoIP address"},
 };
 
 const std::vector<std::string> kSmugglingTexts = {
@@ -578,6 +597,20 @@ const std::vector<std::string> kSmugglingTexts = {
     std::string("ab\0cd", 5),
     "tab\there",
     "del\x7f",
+    // Texts a connection state acts on when the gateway reports them back.
+    "x RemoteCRC 0x1",
+    "x Clear Remote CRC",
+    "x {Start Remote Logging}",
+    "x {End Remote Logging}",
+    "x ZORA>",
+    "x root:",
+    "x bfin>",
+    "x blackfin login:",
+    "x Password:",
+    "x Login incorrect",
+    "x Save Complete.",
+    "x Burn Complete.",
+    "x (telnet 2).",
 };
 
 class RefusedText : public EncoderFixture, public testing::TestWithParam<RefusedCase> {};
@@ -589,13 +622,16 @@ TEST_P(RefusedText, NothingSentAndTheOperatorIsTold) {
         GetParam().operation(encoder, text);
         EXPECT_TRUE(sink.wire.empty());
         ASSERT_EQ(errors.refusals.size(), 1u);
-        EXPECT_EQ(errors.refusals[0].first, GetParam().operation_name);
-        EXPECT_EQ(errors.refusals[0].second.find(text), std::string::npos);
+        EXPECT_EQ(errors.refusals[0].operation, GetParam().operation_name);
+        EXPECT_EQ(errors.refusals[0].field, GetParam().field);
+        EXPECT_FALSE(errors.refusals[0].reason.empty());
+        EXPECT_EQ(errors.refusals[0].reason.find(text), std::string::npos);
     }
 }
 
-TEST_P(RefusedText, OrdinaryTextWithBlanksSemicolonsAndHighBytesIsSent) {
-    GetParam().operation(encoder, "A b;c \xE9");
+// "+" is an ordinary character; it matters to the link only while old firmware is flashed.
+TEST_P(RefusedText, OrdinaryTextWithBlanksSemicolonsPlusAndHighBytesIsSent) {
+    GetParam().operation(encoder, "A b;c+1 \xE9");
     EXPECT_EQ(sink.sent.size(), GetParam().operation_name == "SetCommandReceivers" ? 2u : 1u);
     EXPECT_TRUE(errors.refusals.empty());
 }
@@ -658,9 +694,53 @@ TEST(EncoderPortChecks, OutOfRangePortsAreInternalErrorsAndSendNothing) {
     encoder.SetRxLevel(0, true, 1);
     encoder.SetHangTimer(-1, 1.0);
     encoder.SetIdsEnabled(12);
+    // Port 12 as an index would reach the next port's macros (392 + 12 is not a beep macro).
+    encoder.SetCwId(12, "KA1ABC");
+    encoder.SetCwIdSameAsPort1(-1);
+    encoder.SetVoiceId(12, "Station");
+    encoder.SetVoiceIdSameAsPort1(12);
+    encoder.SetCourtesyBeepTone(12, true, 10, 0, 330, 0);
+    encoder.SetCourtesyBeepText(12, true, "01000003300000");
+    encoder.SetDefaultCourtesyBeep(12);
+    encoder.TestMacro(12, 380);
+    encoder.TestMacro(-1, 380);
     set_internal_error_handler({});
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(internal_errors, 7);
+    EXPECT_EQ(internal_errors, 16);
 }
+
+// --- Passwords: what the gateway keeps, and nothing of the password in the reason ---
+
+struct PasswordCase {
+    std::string name;
+    std::string password;
+    bool sent;
+};
+
+class PasswordRefusal : public EncoderFixture, public testing::TestWithParam<PasswordCase> {};
+
+TEST_P(PasswordRefusal, SentOnlyWhenTheGatewayKeepsItUnchanged) {
+    encoder.SetPassword(2, GetParam().password);
+    EXPECT_EQ(sink.sent.size(), GetParam().sent ? 1u : 0u);
+    ASSERT_EQ(errors.refusals.size(), GetParam().sent ? 0u : 1u);
+    if (!GetParam().sent) {
+        EXPECT_EQ(errors.refusals[0].field, "password");
+        EXPECT_EQ(errors.refusals[0].reason.find(GetParam().password), std::string::npos);
+        // Which character it was is not told either: the log must not narrow a password down.
+        if (GetParam().password.size() <= zircommands::kMaxPasswordLength) {
+            EXPECT_EQ(errors.refusals[0].reason, *zircommands::RefusalReasonForPassword("\x01"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, PasswordRefusal,
+    testing::Values(PasswordCase{"FifteenCharacters", "abcdefghijklmno", true},
+                    PasswordCase{"EightBit", "p\xE4ss", true}, PasswordCase{"Empty", "", true},
+                    PasswordCase{"SixteenCharacters", "abcdefghijklmnop", false},
+                    PasswordCase{"GreaterThan", "a>b", false}, PasswordCase{"Quote", "a\"b", false},
+                    PasswordCase{"Bang", "a!b", false}, PasswordCase{"LineBreak", "a\rb", false},
+                    PasswordCase{"Prompt", "root:x", false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

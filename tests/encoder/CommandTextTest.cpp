@@ -96,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"stop!", true, true}, RefusalCase{"a\rb", true, true},
                     RefusalCase{"a\nb", true, true}, RefusalCase{"a\tb", true, true},
                     RefusalCase{std::string("a\0b", 3), true, true},
-                    RefusalCase{"a\x7f", true, true}));
+                    RefusalCase{"a\x7f", true, true}, RefusalCase{"1+2", false, false},
+                    RefusalCase{"ZORA", false, false}, RefusalCase{"zora>", false, false},
+                    RefusalCase{"ZORA>", true, true}, RefusalCase{"RemoteCRC", true, true},
+                    RefusalCase{"{End Remote Logging}", true, true},
+                    RefusalCase{"Burn Failed.", true, true}));
+
+TEST(RefusalReason, NamesTheCharacterOrTheText) {
+    EXPECT_EQ(*RefusalReasonForFieldText("Night!"), "it contains \"!\", which ends a command");
+    EXPECT_NE(RefusalReasonForFieldText("a\rb")->find("0x0D"), std::string::npos);
+    EXPECT_NE(RefusalReasonForFieldText("x bfin> y")->find("\"bfin>\""), std::string::npos);
+}
 
 TEST(CommandBuilders, ReceiverAccessAndActiveLevels) {
     EXPECT_EQ(ReceiverAccessCommand(2, {.cor = true, .ctcss = true}), "N005 02 0 0 1 2 ");

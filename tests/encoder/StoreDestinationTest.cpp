@@ -16,11 +16,14 @@ using Row = std::vector<std::string>;
 
 class RefusalCounter : public EncoderErrorSink {
 public:
-    void ReportRefusedText(std::string_view operation, std::string_view) override {
+    void ReportRefusedText(std::string_view operation, std::string_view field,
+                           std::string_view) override {
         last_operation = operation;
+        last_field = field;
         ++count;
     }
     std::string last_operation;
+    std::string last_field;
     int count = 0;
 };
 
@@ -83,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "N229 0 008 2 1 \"{pt=0x3,de=\\\"---\\\",pg={},rx=0x2BDE780,tx=0x1A956B80,"
                   "pw=vl,bw=w,st=d,sr=t,cf=0x3E8,dc=754}\" !"},
         StoreCase{"Empty", 5, {"5", "Empty", "N/A", "N/A"}, true, "N229 0 005 0 1 \"{}\" !"},
-        StoreCase{"QuoteAndBackslashInDescriptionAreEscaped",
+        StoreCase{"BackslashInDescriptionIsEscaped",
                   3,
-                  {"3", "Channel", "1", "1", "", "", "", "", "", "", "", "", "Say \"hi\"\\"},
+                  {"3", "Channel", "1", "1", "", "", "", "", "", "", "", "", "C:\\x"},
                   true,
-                  "N229 0 003 1 1 \"{pt=0x1,de=\\\"Say \\\"hi\\\"\\\\\\\",pg={},ch=0x1}\" !"},
+                  "N229 0 003 1 1 \"{pt=0x1,de=\\\"C:\\\\x\\\",pg={},ch=0x1}\" !"},
         StoreCase{"ShortPastedRowKeepsDefaults",
                   9,
                   {"9", "Channel"},
@@ -112,13 +115,18 @@ TEST(StoreDestinationRefusal, DescriptionThatWouldEndTheCommandIsNotSent) {
     RefusalCounter refusals;
     CommandEncoder encoder(sink, mirror, buffer);
     encoder.SetErrorSink(&refusals);
-    for (const char* description : {"Fire!035!", "Fire\r\n035"}) {
+    // The gateway cuts a description at a double quote, escaped or not; a prompt text would come
+    // back in every report of the destination.
+    const char* const descriptions[] = {"Fire!035!", "Fire\r\n035", "Say \"hi\"", "RemoteCRC 0x1",
+                                        "ZORA>"};
+    for (const char* description : descriptions) {
         encoder.StoreDestination(
             1, Row{"1", "Channel", "1", "1", "", "", "", "", "", "", "", "", description}, true);
     }
     EXPECT_TRUE(sink.wire.empty());
-    EXPECT_EQ(refusals.count, 2);
+    EXPECT_EQ(refusals.count, 5);
     EXPECT_EQ(refusals.last_operation, "StoreDestination");
+    EXPECT_EQ(refusals.last_field, "destination description");
 }
 
 struct ScaledCase {

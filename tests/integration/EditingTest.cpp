@@ -140,6 +140,17 @@ const Edit kEdits[] = {
      [](const DeviceMirror& m) { EXPECT_STREQ(m.group_name[3], "Ops"); }},
     {"GroupSetDescription", [](CommandEncoder& e) { e.RenameGroupSet(3, "Storm Plan"); },
      [](const DeviceMirror& m) { EXPECT_STREQ(m.group_set_descriptions[3], "Storm Plan"); }},
+    {"GroupSetDescriptionInLatin1",
+     [](CommandEncoder& e) {
+         e.RenameGroupSet(5,
+                          "B\xFCrgerfunk "
+                          "\xE9");
+     },
+     [](const DeviceMirror& m) {
+         EXPECT_STREQ(m.group_set_descriptions[5],
+                      "B\xFCrgerfunk "
+                      "\xE9");
+     }},
     {"RadioNameWithAnEightBitCharacter",
      [](CommandEncoder& e) {
          e.SetRadioName(4,

@@ -190,6 +190,35 @@ private slots:
         QCOMPARE(form_->SavedConnections().entries[0].IP, std::string("zora-gw"));
     }
 
+    // The device password goes to the gateway's login, so it is 8-bit text: Latin-1 characters
+    // are kept byte for byte, others are refused with a message and the field shows the stored
+    // password again.
+    void passwordIsLatin1Text() {
+        form_->LoadSavedConnections({0, {Entry("A", "dlWinsock", "10.0.0.1", "p\xE4ss")}});
+        form_->show();
+        auto* password = Control<QLineEdit>("edtPassword");
+        QCOMPARE(password->text(), QString::fromUtf8("p\u00e4ss"));
+
+        password->setText(QString::fromUtf8("\u00e9t\u00e9"));
+        emit password->textEdited(password->text());
+        QCOMPARE(form_->SavedConnections().entries[0].Pwd, std::string("\xE9t\xE9"));
+
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        password->setText(QString::fromUtf8("\u0436"));
+        emit password->textEdited(password->text());
+        // The character is not named: the message is logged, and it is part of a password.
+        QCOMPARE(shown, QString("The device password was not changed: it contains a character "
+                                "the gateway's 8-bit text cannot hold."));
+        QCOMPARE(form_->SavedConnections().entries[0].Pwd, std::string("\xE9t\xE9"));
+        QCOMPARE(password->text(), QString::fromUtf8("\u00e9t\u00e9"));
+    }
+
     void uncheckingRememberPasswordEmptiesTheField() {
         form_->LoadSavedConnections({0, {Entry("A", "dlWinsock", "10.0.0.1", "secret")}});
         form_->show();

@@ -77,7 +77,12 @@ TEST(RadioDataTypes, FixedPoint) {
     for (const Case& c :
          {Case{"100", true, 1000}, Case{"100.5", true, 1005}, Case{"67.0", true, 670},
           Case{"100.", true, 1000}, Case{"100.55", false, 0}, Case{"100,5", false, 0},
-          Case{"0x10.1", true, 161}}) {
+          Case{"0x10.1", true, 161}, Case{".5", true, 5}, Case{"429496729.5", true, 4294967295u},
+          // Signs, no digits and values beyond 32 bits are refused, never wrapped.
+          Case{"-1.5", false, 0}, Case{"+1.5", false, 0}, Case{" -1", false, 0},
+          Case{"-0", false, 0}, Case{"", false, 0}, Case{".", false, 0}, Case{" ", false, 0},
+          Case{"429496729.6", false, 0}, Case{"4294967296", false, 0},
+          Case{"99999999999999999999999", false, 0}}) {
         std::uint32_t value = 7;
         EXPECT_EQ(ParseFixedPoint(c.text, 1, &value), c.ok) << c.text;
         EXPECT_EQ(value, c.ok ? c.value : 7u) << c.text;

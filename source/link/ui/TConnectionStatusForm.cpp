@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "source/ui/common/GatewayText.h"
+
 namespace {
 
 constexpr int kLogPanelLeft = 248;
@@ -53,9 +55,11 @@ TConnectionStatusForm::TConnectionStatusForm(Actions actions, QWidget* parent)
     location_caption->setGeometry(8, 38, 60, 18);
     LMDLEDLabel1 = new QLabel(GroupBox1);
     LMDLEDLabel1->setObjectName("LMDLEDLabel1");
+    LMDLEDLabel1->setTextFormat(Qt::PlainText);
     LMDLEDLabel1->setGeometry(70, 18, 160, 18);
     LMDLEDLabel2 = new QLabel(GroupBox1);
     LMDLEDLabel2->setObjectName("LMDLEDLabel2");
+    LMDLEDLabel2->setTextFormat(Qt::PlainText);  // the address or port as the operator typed it
     LMDLEDLabel2->setGeometry(70, 38, 160, 18);
 
     RetryButton = new QPushButton("Reconnect", this);
@@ -111,13 +115,12 @@ void TConnectionStatusForm::ShowState(int state) {
 
 void TConnectionStatusForm::SetConnectionInfo(const std::string& type,
                                               const std::string& location) {
-    LMDLEDLabel1->setText(QString::fromStdString(type));
-    LMDLEDLabel2->setText(QString::fromStdString(location));
+    LMDLEDLabel1->setText(FromGatewayText(type));
+    LMDLEDLabel2->setText(FromGatewayText(location));
 }
 
 void TConnectionStatusForm::AppendLogRow(const std::string& row) {
-    ConnectionStatusMemo->appendPlainText(
-        QString::fromLatin1(row.data(), static_cast<int>(row.size())));
+    ConnectionStatusMemo->appendPlainText(FromGatewayText(row));
 }
 
 bool TConnectionStatusForm::StopScrollingChecked() const {

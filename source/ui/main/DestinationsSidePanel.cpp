@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "source/ui/common/GatewayText.h"
+
 namespace {
 constexpr int kRowHeight = DestinationsPanelLogic::kRowHeight;
 constexpr int kRowWidth = 228 - 4 - 30;
@@ -46,6 +48,7 @@ DestinationsSidePanel::DestinationsSidePanel(const MainViewSource& source, QWidg
     layout->setContentsMargins(2, 2, 2, 2);
     header_ = new QLabel("No Radio Port Selected", this);
     header_->setObjectName("DestinationsHeader");
+    header_->setTextFormat(Qt::PlainText);
     header_->setAlignment(Qt::AlignCenter);
     header_->setWordWrap(true);
     header_->installEventFilter(this);
@@ -87,7 +90,7 @@ void DestinationsSidePanel::UpdatePanel(int port0) {
     const bool selected = logic_.SelectedRadio() != 0;
     const bool controllable = selected && logic_.Controllable(port0);
     scroll_box_->setVisible(controllable);
-    header_->setText(QString::fromStdString(logic_.HeaderText(port0)));
+    header_->setText(FromGatewayText(logic_.HeaderText(port0)));
     if (controllable) {
         const int n = static_cast<int>(logic_.List(port0).size());
         rows_widget_->resize(rows_widget_->width(), n * kRowHeight);
@@ -131,8 +134,8 @@ void DestinationsSidePanel::RenderRows(int port0, RowRange range) {
     for (int r = std::max(range.first, keep_first); r <= last; ++r) {
         const int d = list[r];
         Row& row = BoxForRow(r);
-        row.box->setTitle(QString::fromStdString(DestinationsPanelLogic::BoxCaption(d)));
-        row.label->setText(QString::fromStdString(source_.DestinationDescription(d)));
+        row.box->setTitle(FromGatewayText(DestinationsPanelLogic::BoxCaption(d)));
+        row.label->setText(FromGatewayText(source_.DestinationDescription(d)));
         SetCurrent(row, d == current);
         row.box->setVisible(true);
     }
@@ -163,6 +166,7 @@ DestinationsSidePanel::Row& DestinationsSidePanel::BoxForRow(int row) {
         made.box->installEventFilter(this);
         made.box->hide();
         made.label = new QLabel(made.box);
+        made.label->setTextFormat(Qt::PlainText);  // a description is never markup
         made.label->setAlignment(Qt::AlignCenter);
         made.label->setGeometry(6, 18, kRowWidth - 12, kRowHeight - 26);
         made.label->installEventFilter(this);

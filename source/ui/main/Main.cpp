@@ -382,6 +382,7 @@ void TForm1::CreateStatusBar() {
     const int widths[4] = {200, 350, 300, 50};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
+        panel->setTextFormat(Qt::PlainText);  // prompt texts and addresses come from outside
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);

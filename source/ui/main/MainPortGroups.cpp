@@ -30,7 +30,9 @@
 
 #include "source/link/CommandSink.h"
 #include "source/ui/common/AuthorizationActions.h"
+#include "source/ui/common/GatewayText.h"
 #include "source/ui/common/PasswordRequiredForm.h"
+#include "source/ui/common/RefusedTextNotice.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
 #include "source/ui/main/MainWindowCommands.h"
@@ -107,7 +109,7 @@ void TForm1::RebuildButtonPanel() {
         button->SetSlot(i);
         button->SetImageIndex(
             port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, p), is_console));
-        button->setText(QString::fromStdString(source_.RadioName(p)));
+        button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(p))));
         Place(button, layout.PortButton(i));
         button->SetBackground(is_console ? kConsolePortColour
                                          : (mate ? kConsoleMateColour : QColor()));
@@ -128,7 +130,7 @@ void TForm1::RebuildButtonPanel() {
         button->SetSlot(i + g);
         button->SetImageIndex(port_groups::GroupButtonImageFor(
             source_.GroupEnabled(g), (source_.GroupMembers(g) & busy) != 0));
-        button->setText(QString::fromStdString(source_.GroupName(g)));
+        button->setText(LiteralButtonCaption(FromGatewayText(source_.GroupName(g))));
         button->SetBackground((m.console_groups >> g) & 1u ? kConsoleMateColour : QColor());
     }
     CentreButtonPanel();
@@ -159,7 +161,7 @@ void TForm1::RefreshGroupSetsBox() {
     const QSignalBlocker edit_blocker(group_sets_->lineEdit());
     group_sets_->clear();
     for (int s = 0; s < kNumGroupSets; ++s) {
-        group_sets_->addItem(QString::fromStdString(source_.GroupSetDescription(s)));
+        group_sets_->addItem(FromGatewayText(source_.GroupSetDescription(s)));
     }
     group_sets_->setCurrentIndex(source_.ActiveGroupSet());
     group_sets_->lineEdit()->setCursorPosition(group_set_caret_);
@@ -300,7 +302,16 @@ void TForm1::drpdwnGroupSetsSelect(int index) {
 
 void TForm1::drpdwnGroupSetsChange(const QString& text) {
     group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
-    if (TPasswordRequiredForm::Authorize(access_action::kEditGroupSetName)) {
-        commands_.RenameGroupSet(source_.ActiveGroupSet(), text.toStdString());
+    if (!TPasswordRequiredForm::Authorize(access_action::kEditGroupSetName)) {
+        return;
     }
+    const auto name = ToGatewayText(text);
+    if (!name) {
+        // Never a replacement character: the box goes back to what the gateway holds.
+        RefreshGroupSetsBox();
+        ShowRefusedText(this, QStringLiteral("group set name"),
+                        NotLatin1Reason(*FirstNonLatin1Character(text)));
+        return;
+    }
+    commands_.RenameGroupSet(source_.ActiveGroupSet(), *name);
 }

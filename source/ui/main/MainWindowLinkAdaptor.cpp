@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
+#include "source/ui/common/GatewayText.h"
 #include "source/ui/main/Main.h"
 
 Q_LOGGING_CATEGORY(lcMainWindowLink, "zoratovix.mainwindow.link")
@@ -18,7 +19,7 @@ void MainWindowLinkAdaptor::SetTerminal(std::function<bool()> visible,
 }
 
 void MainWindowLinkAdaptor::SetStatusPanel(int panel, const std::string& text) {
-    form_.SetStatusPanelText(panel, QString::fromLatin1(text.data(), qsizetype(text.size())));
+    form_.SetStatusPanelText(panel, FromGatewayText(text));
 }
 
 bool MainWindowLinkAdaptor::TerminalVisible() const {
@@ -36,21 +37,23 @@ void MainWindowLinkAdaptor::ShowConnectedView(bool connected) {
 }
 
 void MainWindowLinkAdaptor::ShowMessage(const std::string& text) {
-    QMessageBox::information(&form_, QApplication::applicationName(),
-                             QString::fromLatin1(text.data(), qsizetype(text.size())));
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                    FromGatewayText(text), QMessageBox::Ok, &form_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool MainWindowLinkAdaptor::AskYesNo(const std::string& text, const std::string& caption) {
-    return QMessageBox::critical(&form_,
-                                 QString::fromLatin1(caption.data(), qsizetype(caption.size())),
-                                 QString::fromLatin1(text.data(), qsizetype(text.size())),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Critical, FromGatewayText(caption), FromGatewayText(text),
+                    QMessageBox::Yes | QMessageBox::No, &form_);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindowLinkAdaptor::LogVerbose(const std::string& line) {
     if (log_verbose_) {
         log_verbose_(line);
     } else {
-        qCInfo(lcMainWindowLink) << line.c_str();
+        qCInfo(lcMainWindowLink).noquote() << FromGatewayText(line);
     }
 }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <utility>
 
+#include "source/ui/common/GatewayText.h"
 #include "source/ui/main/ImageLists.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr const char* kTreeMime = "application/x-zoratovix-tree-node";
 
 void Fill(QTreeWidgetItem* item, const port_groups::TreeNodeSpec& node,
           QList<QTreeWidgetItem*>& selected) {
-    item->setText(0, QString::fromStdString(node.caption));
+    item->setText(0, FromGatewayText(node.caption));
     item->setIcon(0, image_lists::TreeImage(node.image));
     item->setData(0, kKindRole, static_cast<int>(node.kind));
     item->setData(0, kIndexRole, node.index);
