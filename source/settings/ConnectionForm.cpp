@@ -58,18 +58,6 @@ bool ListSystemSerialPorts(std::vector<std::string>& devices) {
     return true;
 }
 
-<<<<<<< HEAD
-=======
-// The address shown on the list entry: "COM101 (/dev/ttyUSB0)"; the model goes by the number. The
-// device is a path of this system (UTF-8), not settings text.
-QString ComPortLabel(const SerialPortEntry& port) {
-    const QString name = Text(ComPortName(port.ComNumber));
-    return port.Device == ComPortName(port.ComNumber)
-               ? name
-               : QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(port.Device));
-}
-
->>>>>>> encoder-text
 void SetItems(QComboBox* combo, const QStringList& items) {
     QStringList current;
     for (int i = 0; i < combo->count(); ++i) {
@@ -204,7 +192,7 @@ void TConnectionForm::Render() {
     QStringList ports;
     for (const auto& port : c.ComPorts) {
         // The model goes by the number; the list also shows the device.
-        ports << Text(ComPortLabel(port));
+        ports << QString::fromStdString(ComPortLabel(port));  // a system path, UTF-8
     }
     SetItems(ComPortCombo, ports);
     ComPortCombo->setCurrentIndex(c.ComPortIndex);
