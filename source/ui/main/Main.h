@@ -47,6 +47,8 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
     QString StatusPanelText(int panel) const;
     void SetLogoutVisible(bool visible);
+    // The maker's tutorial page (TutorialUrl); "Online Tutorial" is disabled while it is empty.
+    void SetTutorialAddress(const QString& address);
 
     // MirrorObserver
     void RefreshMainView() override;
@@ -124,16 +126,16 @@ private:
     void ShowGuarded(MenuWindow window, int action);
 
     // Tree, buttons and group-set box.
-    void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button);
+    void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl);
     void ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* target);
-    void PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button);
-    void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button);
+    void PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
+    void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
     void GroupButtonDragDrop(PatchButton* target, port_groups::NodeKind kind, int index);
     void AvailResourcesDragDrop(port_groups::NodeKind kind, int index);
     void TimeoutButtonClick(int port0);
     void drpdwnGroupSetsSelect(int index);
     void drpdwnGroupSetsChange(const QString& text);
-    void ClickPatch(port_groups::NodeKind kind, int index);
+    void ClickPatch(port_groups::NodeKind kind, int index, bool ctrl);
 
     // Side panel and push-to-talk.
     void DestinationRowClick(int row, Qt::MouseButton button);
@@ -157,6 +159,8 @@ private:
     void SendPage() override;
 
     bool HandleKey(QKeyEvent* event, bool pressed);
+    void ReleaseTalk();
+    bool GroupSetsBoxStep(QEvent* event);
     PushToTalkHost& AsTalkHost() { return *this; }
 
     const MainViewSource& source_;
@@ -170,7 +174,6 @@ private:
     bool connected_ = false;
     bool first_show_done_ = false;
     bool closed_ = false;
-    bool ctrl_at_mouse_down_ = false;
     bool group_set_box_has_focus_ = false;
     bool space_down_ = false;
     bool p_down_ = false;
@@ -216,6 +219,8 @@ private:
     QAction* use_old_radio_props_ = nullptr;
     QAction* check_for_updates_ = nullptr;
     QAction* logout_ = nullptr;
+    QAction* online_tutorial_ = nullptr;
+    QString tutorial_address_;
     QAction* io_settings_ = nullptr;
     std::vector<std::pair<QAction*, MenuWindow>> window_items_;
 
