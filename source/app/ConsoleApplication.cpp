@@ -163,6 +163,8 @@ struct ConsoleApplication::Parts {
     PersistentFormSettingsType form_geometry;
     WidgetGeometryTarget status_widget_geometry;
     PersistentFormSettingsType status_geometry;
+    // Without a saved place the status window centres itself on the main window.
+    bool status_position_saved = false;
     ApplicationSettings settings;
     LoggedSettings settings_log;
     SecretStore* secret_store;
@@ -224,11 +226,17 @@ void ConsoleApplication::LoadApplicationSettings() {
     const FormGeometry& s = kConnectionStatusFormDefaultGeometry;
     p.status_geometry.load(p.settings_file, s.Top, s.Left, s.Width, s.Height);
     p.status_geometry.replace_width(p.status_form.minimumWidth());
+    p.status_position_saved =
+        p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
+        p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
+    p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
 }
 
 void ConsoleApplication::ApplyWindowGeometries() {
     parts_->form_geometry.apply();
-    parts_->status_geometry.apply();
+    if (parts_->status_position_saved) {
+        parts_->status_geometry.apply();
+    }
 }
 
 void ConsoleApplication::StartConnecting() {
@@ -236,6 +244,10 @@ void ConsoleApplication::StartConnecting() {
 }
 
 void ConsoleApplication::RunUpdateCheck() {
+    if (parts_->settings.SoftwareUpdatesUrl.empty()) {
+        qCInfo(lcConsole) << "no software update address is set (SoftwareUpdatesUrl)";
+        return;
+    }
     qCInfo(lcConsole) << "online update check not available in this build";
 }
 

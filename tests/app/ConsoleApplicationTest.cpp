@@ -299,6 +299,52 @@ private slots:
         QCOMPARE(saved.ReadInteger("GeneralSection", "MaxConnectionResponseTime", 0), 3600);
     }
 
+    // The status window comes back where the operator left it; without a saved place it centres
+    // itself on the main window.
+    void statusWindowPositionKept() {
+        Start("[ConnectionStatusFormSettings]\nTop=140\nLeft=150\nWidth=248\nHeight=458\n");
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QVERIFY(status.isVisible());
+        QCOMPARE(status.pos(), QPoint(150, 140));
+        status.move(170, 160);
+        console_->MainWindow().close();
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Left", 0), 170);
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Top", 0), 160);
+    }
+
+    void statusWindowWithoutSavedPlaceIsCentred() {
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QVERIFY(status.isVisible());
+        const QPoint offset =
+            status.frameGeometry().center() - console_->MainWindow().frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // No maker address is built in; the one in the settings file is offered and kept.
+    void webAddressesFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("general");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("none set") << QByteArray() << false;
+        QTest::newRow("tutorial set")
+            << QByteArray("TutorialUrl=https://tutorial.example/zora\n") << true;
+    }
+    void webAddressesFromTheSettingsFile() {
+        QFETCH(QByteArray, general);
+        QFETCH(bool, enabled);
+        Start({}, QByteArray(kSlowResponse) + general);
+        QCOMPARE(MenuItem("OnlineTutorial1")->isEnabled(), enabled);
+        console_->MainWindow().close();
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.Value("GeneralSection", "TutorialUrl").value_or("missing"),
+                 enabled ? std::string("https://tutorial.example/zora") : std::string());
+        QCOMPARE(saved.Value("GeneralSection", "SupportMail").value_or("missing"), std::string());
+    }
+
     // Logged each time, shown once, and the console keeps running.
     void internalErrorsLoggedAndShownOnce() {
         Start({});
