@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -91,6 +92,18 @@ int CountWindows(const QString& object_name) {
     }
     return count;
 }
+
+// The bar's range each time it is shown.
+class ShowWatcher final : public QObject {
+public:
+    QList<int> maxima;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            maxima.append(static_cast<QProgressBar*>(watched)->maximum());
+        }
+        return false;
+    }
+};
 
 QStringList LogRows(TConnectionStatusForm& window) {
     return window.findChild<QPlainTextEdit*>("ConnectionStatusMemo")
@@ -235,6 +248,51 @@ private slots:
         QCOMPARE(console_->MainWindow().StatusPanelText(2),
                  QString("Remote Connection: Telnet 1 (127.0.0.1)"));
         console_->MainWindow().close();
+    }
+
+    // The full report's progress shows in the status bar while synchronising, measured against
+    // the gateway's last report when its size is known, and is gone once connected; the size
+    // of the report just received is kept for the next time.
+    void synchronisationProgress_data() {
+        QTest::addColumn<int>("previous");
+        QTest::newRow("first report of this gateway") << 0;
+        QTest::newRow("size of the last report known") << 40000;
+    }
+    void synchronisationProgress() {
+        QFETCH(int, previous);
+        std::string variables;
+        for (int i = 0; i < 1000; ++i) {
+            variables += "<port_active=0x0005>\n";
+        }
+        ScriptedTelnetGateway::Script script;
+        std::size_t report_size = 0;
+        script.report = [&](crc_t& crc) {
+            const std::string report = RemoteLoggingBlock(variables, true, &crc);
+            report_size = report.size();
+            return report;
+        };
+        ScriptedTelnetGateway gateway(script);
+        const int port = gateway.Listen();
+        QVERIFY(port > 0);
+        const QByteArray sizes =
+            previous > 0 ? "[FullReportSizes]\ntcp:127.0.0.1=" + QByteArray::number(previous) + "\n"
+                         : QByteArray();
+        Start(sizes, kSlowResponse, port);
+        auto* bar = console_->MainWindow().findChild<QProgressBar*>("SyncProgress");
+        QVERIFY(bar != nullptr);
+        ShowWatcher watcher;
+        bar->installEventFilter(&watcher);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QVERIFY(bar->isHidden());
+        QVERIFY(!watcher.maxima.isEmpty());
+        QCOMPARE(watcher.maxima.first(), previous > 0 ? previous / 1024 + 1 : 0);
+        console_->MainWindow().close();
+
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        const int remembered = saved.ReadInteger("FullReportSizes", "tcp:127.0.0.1", 0);
+        QVERIFY2(std::abs(remembered - static_cast<int>(report_size)) <= 4096,
+                 qPrintable(QString("%1 for %2").arg(remembered).arg(report_size)));
     }
 
     // The settings window is modal; opening it stops the connection manager.

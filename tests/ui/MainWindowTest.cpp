@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -191,6 +192,21 @@ private slots:
         QVERIFY(!Child<QMenu>("OnPort1")->menuAction()->isEnabled());
         QVERIFY(Child<QMenu>("ZORASettings1")->menuAction()->isEnabled());
         QVERIFY(!FindAction(form.get(), "RadioPorts1")->isVisible());
+    }
+
+    void synchronisationProgressInTheStatusBar() {
+        auto* bar = Child<QProgressBar>("SyncProgress");
+        QVERIFY(bar->isHidden());
+        form->ShowSynchronisationProgress(0, 0);  // size unknown: busy without measure
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), 0);
+        form->ShowSynchronisationProgress(230 * 1024, 460 * 1024);
+        QCOMPARE(bar->maximum(), 461);
+        QCOMPARE(bar->value(), 230);
+        form->ShowSynchronisationProgress(500 * 1024, 460 * 1024);  // more than last time
+        QCOMPARE(bar->value(), 461);
+        form->HideSynchronisationProgress();
+        QVERIFY(bar->isHidden());
     }
 
     void splitterRefusesANarrowTreeAndKeepsItsWidth() {

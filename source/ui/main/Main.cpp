@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSessionManager>
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "source/link/CommandSink.h"
@@ -389,6 +392,12 @@ void TForm1::CreateStatusBar() {
         bar->addWidget(panel);
         status_panels_[i] = panel;
     }
+    sync_progress_ = new QProgressBar(bar);
+    sync_progress_->setObjectName("SyncProgress");
+    sync_progress_->setFixedWidth(160);
+    sync_progress_->setFormat("Synchronizing %p%");
+    sync_progress_->hide();
+    bar->addPermanentWidget(sync_progress_);
     // "Updating..." needs more than its nominal 50 pixels to be read.
     status_panels_[3]->setMinimumWidth(50);
     status_panels_[3]->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -408,6 +417,24 @@ QString TForm1::StatusPanelText(int panel) const {
 
 void TForm1::ClearUpdatingStatus() {
     SetStatusPanelText(3, QString());
+}
+
+void TForm1::ShowSynchronisationProgress(qint64 received, qint64 expected) {
+    if (expected <= 0) {
+        sync_progress_->setRange(0, 0);
+    } else {
+        // In kilobytes: a report of any size fits the bar's int range. A report that outgrows
+        // the last one stays at full until it is done.
+        const int maximum = static_cast<int>(std::min<qint64>(expected / 1024 + 1, INT_MAX));
+        sync_progress_->setRange(0, maximum);
+        sync_progress_->setValue(static_cast<int>(std::min<qint64>(received / 1024, maximum)));
+    }
+    sync_progress_->show();
+}
+
+void TForm1::HideSynchronisationProgress() {
+    sync_progress_->hide();
+    sync_progress_->reset();
 }
 
 void TForm1::SetLogoutVisible(bool visible) {

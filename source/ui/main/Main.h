@@ -25,6 +25,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -47,6 +48,10 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
     QString StatusPanelText(int panel) const;
     void SetLogoutVisible(bool visible);
+    // The full report's progress in the status bar while synchronising: bytes received against
+    // the expected size, or a bar without measure while the size is not known (expected 0).
+    void ShowSynchronisationProgress(qint64 received, qint64 expected);
+    void HideSynchronisationProgress();
     // The maker's tutorial page (TutorialUrl); "Online Tutorial" is disabled while it is empty.
     void SetTutorialAddress(const QString& address);
 
@@ -205,6 +210,7 @@ private:
     PatchButton* avail_resources_ = nullptr;
     DestinationsSidePanel* side_panel_ = nullptr;
     std::array<QLabel*, 4> status_panels_{};
+    QProgressBar* sync_progress_ = nullptr;
     int tree_width_ = 260;
 
     // Menus.
