@@ -295,6 +295,31 @@ private slots:
                  qPrintable(QString("%1 for %2").arg(remembered).arg(report_size)));
     }
 
+    // Push-to-talk held when the connection goes: let go at once, and the new connection keys
+    // nothing although the Space bar was never seen released.
+    void pushToTalkReleasedWhenTheConnectionGoes() {
+        ScriptedTelnetGateway gateway(AppScript());
+        const int port = gateway.Listen();
+        QVERIFY(port > 0);
+        Start({}, kSlowResponse, port);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        TForm1& form = console_->MainWindow();
+        auto* repeat = form.findChild<QTimer*>("PTTRepeat");
+        QTest::keyPress(&form, Qt::Key_Space);
+        QVERIFY(form.PushToTalk().Keyed());
+        QVERIFY(repeat->isActive());
+
+        QTest::mouseClick(console_->StatusWindow().findChild<QPushButton*>("RetryButton"),
+                          Qt::LeftButton);
+        QVERIFY(console_->Manager().State() < 7);
+        QVERIFY(!form.PushToTalk().Keyed());
+        QVERIFY(!repeat->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QVERIFY(!form.PushToTalk().Keyed());
+        QVERIFY(!repeat->isActive());
+        form.close();
+    }
+
     // The settings window is modal; opening it stops the connection manager.
     void settingsButtonOpensConnectionSettings() {
         Start({});
