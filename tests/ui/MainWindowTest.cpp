@@ -840,6 +840,12 @@ private slots:
         QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://tutorial.example/zora")}));
         form->SetTutorialAddress("  ");
         QVERIFY(!tutorial->isEnabled());
+        // Nothing but a web page: other schemes would start whatever program claims them.
+        for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "tutorial"}) {
+            form->SetTutorialAddress(address);
+            QVERIFY2(!tutorial->isEnabled(), address);
+            QVERIFY(tutorial->toolTip().contains("http"));
+        }
     }
 
     void closeSteps() {

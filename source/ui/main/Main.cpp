@@ -677,18 +677,31 @@ void TForm1::CheckForUpdatesOnStartup1Click() {
     }
 }
 
+// Only a web page is opened: the system would hand any other scheme (file:, a program's own) to
+// whatever program claims it.
 void TForm1::SetTutorialAddress(const QString& address) {
-    tutorial_address_ = address.trimmed();
-    const bool known = !tutorial_address_.isEmpty();
-    online_tutorial_->setEnabled(known);
-    online_tutorial_->setToolTip(
-        known ? tutorial_address_
-              : QStringLiteral("No tutorial address is set (TutorialUrl in the settings file)."));
+    const QString text = address.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    tutorial_address_ = web ? url : QUrl();
+    online_tutorial_->setEnabled(web);
+    if (web) {
+        online_tutorial_->setToolTip(url.toDisplayString());
+    } else if (text.isEmpty()) {
+        online_tutorial_->setToolTip(
+            "No tutorial address is set (TutorialUrl in the settings file).");
+    } else {
+        online_tutorial_->setToolTip(
+            "The tutorial address (TutorialUrl in the settings file) is not an http or https "
+            "address.");
+    }
 }
 
 void TForm1::OnlineTutorial1Click() {
-    if (!tutorial_address_.isEmpty()) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(tutorial_address_));
+    if (tutorial_address_.isValid()) {
+        QDesktopServices::openUrl(tutorial_address_);
     }
 }
 void TForm1::About1Click() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <vector>
@@ -226,7 +227,7 @@ private:
     QAction* check_for_updates_ = nullptr;
     QAction* logout_ = nullptr;
     QAction* online_tutorial_ = nullptr;
-    QString tutorial_address_;
+    QUrl tutorial_address_;
     QAction* io_settings_ = nullptr;
     std::vector<std::pair<QAction*, MenuWindow>> window_items_;
 
