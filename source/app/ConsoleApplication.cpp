@@ -3,6 +3,8 @@
 
 #include <QLoggingCategory>
 #include <filesystem>
+#include <algorithm>
+#include <climits>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -14,6 +16,7 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
+#include "source/link/SynchronisationProgress.h"
 #include "source/link/qt/QtConnectionManagerTimer.h"
 #include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtTcpLinkPort.h"
@@ -51,7 +54,12 @@ public:
     void ShowWindow() override { window_.ShowWindow(); }
     void HideWindow() override { window_.HideWindow(); }
     bool IsWindowVisible() const override { return window_.IsWindowVisible(); }
+    void SetProgress(SynchronisationProgress* progress) { progress_ = progress; }
+
     void ShowState(int state) override {
+        if (progress_ != nullptr) {
+            progress_->StateChanged(state);
+        }
         if (state != shown_state_) {
             shown_state_ = state;
             qCInfo(lcConnection).noquote()
@@ -75,7 +83,34 @@ public:
 
 private:
     TConnectionStatusForm& window_;
+    SynchronisationProgress* progress_ = nullptr;
     int shown_state_ = -1;
+};
+
+// Each gateway's last full report size, kept with the settings until they are saved at exit.
+class GatewayReportSizes final : public ReportSizeMemory {
+public:
+    GatewayReportSizes(ApplicationSettings& settings, const AppLinkSettings& link,
+                       const ConnectionSettingsSource& connection)
+        : settings_(settings), link_(link), connection_(connection) {}
+
+    std::uint64_t PreviousReportSize() const override {
+        const auto found = settings_.FullReportSizes.find(Key());
+        return found != settings_.FullReportSizes.end() ? found->second : 0;
+    }
+    void RememberReportSize(std::uint64_t bytes) override {
+        settings_.FullReportSizes[Key()] =
+            static_cast<int>(std::min<std::uint64_t>(bytes, INT_MAX));
+    }
+
+private:
+    std::string Key() const {
+        return GatewayReportKey(link_.tcp, link_.tcp ? link_.address : connection_.ComPortText());
+    }
+
+    ApplicationSettings& settings_;
+    const AppLinkSettings& link_;
+    const ConnectionSettingsSource& connection_;
 };
 
 // VoIP, DVR, synchronizer and firmware windows come later.
@@ -146,6 +181,9 @@ struct ConsoleApplication::Parts {
         mirror.SetCommandSink(&link);
         mirror.AddObserver(&form);
         timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
+        status.SetProgress(&sync_progress);
+        form_link.SetByteCountListener(
+            [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -177,8 +215,12 @@ struct ConsoleApplication::Parts {
     PersistentFormSettingsType form_geometry;
     WidgetGeometryTarget status_widget_geometry;
     PersistentFormSettingsType status_geometry;
+    // Without a saved place the status window centres itself on the main window.
+    bool status_position_saved = false;
     ApplicationSettings settings;
     LoggedSettings settings_log;
+    GatewayReportSizes report_sizes{settings, link_settings, link_source};
+    SynchronisationProgress sync_progress{form_link, report_sizes};
     SecretStore* secret_store;
     bool first_start = false;
 #ifdef ZT_HAVE_KEYCHAIN
@@ -244,11 +286,17 @@ void ConsoleApplication::LoadApplicationSettings() {
     const FormGeometry& s = kConnectionStatusFormDefaultGeometry;
     p.status_geometry.load(p.settings_file, s.Top, s.Left, s.Width, s.Height);
     p.status_geometry.replace_width(p.status_form.minimumWidth());
+    p.status_position_saved =
+        p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
+        p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
+    p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
 }
 
 void ConsoleApplication::ApplyWindowGeometries() {
     parts_->form_geometry.apply();
-    parts_->status_geometry.apply();
+    if (parts_->status_position_saved) {
+        parts_->status_geometry.apply();
+    }
 }
 
 // A first start has no connection anybody chose; the operator chooses one in the settings window
@@ -262,6 +310,10 @@ void ConsoleApplication::StartConnecting() {
 }
 
 void ConsoleApplication::RunUpdateCheck() {
+    if (parts_->settings.SoftwareUpdatesUrl.empty()) {
+        qCInfo(lcConsole) << "no software update address is set (SoftwareUpdatesUrl)";
+        return;
+    }
     qCInfo(lcConsole) << "online update check not available in this build";
 }
 

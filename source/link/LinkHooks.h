@@ -41,6 +41,9 @@ public:
     virtual void SetStatusPanel(int panel, const std::string& text) = 0;
     virtual bool TerminalVisible() const = 0;
     virtual void TerminalAddText(std::string_view text) = 0;
+    // The running count of received bytes, once each received chunk has been handled (the
+    // synchronisation progress follows it). Views that show no progress ignore it.
+    virtual void BytesReceived(std::uint64_t total) { static_cast<void>(total); }
 };
 
 // The synchronizer window's parts that the firmware version check fills in.

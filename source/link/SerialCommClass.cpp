@@ -169,6 +169,9 @@ void SerialCommClass::ReceiveText(std::string_view text) {
     buffer_.append(text);
     HandlePending();
     BoundBuffer();
+    if (view_ != nullptr) {
+        view_->BytesReceived(bytes_received_);
+    }
 }
 
 // What the matcher found waits in a queue until handled: a chunk received while an earlier one is

@@ -12,6 +12,35 @@ int ValidConsolePort(int port) {
     return port >= 0 && port <= kNumberOfPorts ? port : 0;
 }
 
+bool FitsIniKey(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_' || c == ':' || c == '/';
+}
+
+void LoadWebAddressesAndReportSizes(const SettingsFile& file, ApplicationSettings& settings) {
+    const std::string general = kGeneralSection;
+    settings.TutorialUrl = file.ReadString(general, "TutorialUrl", {});
+    settings.SoftwareUpdatesUrl = file.ReadString(general, "SoftwareUpdatesUrl", {});
+    settings.SupportMail = file.ReadString(general, "SupportMail", {});
+    settings.FullReportSizes.clear();
+    for (const std::string& key : file.SectionKeys(kFullReportSizesSection)) {
+        const int size = file.ReadInteger(kFullReportSizesSection, key, 0);
+        if (size > 0) {
+            settings.FullReportSizes[key] = size;
+        }
+    }
+}
+
+void SaveWebAddressesAndReportSizes(SettingsFile& file, const ApplicationSettings& settings) {
+    const std::string general = kGeneralSection;
+    file.WriteString(general, "TutorialUrl", settings.TutorialUrl);
+    file.WriteString(general, "SoftwareUpdatesUrl", settings.SoftwareUpdatesUrl);
+    file.WriteString(general, "SupportMail", settings.SupportMail);
+    for (const auto& [key, size] : settings.FullReportSizes) {
+        file.WriteInteger(kFullReportSizesSection, key, size);
+    }
+}
+
 size_t StoredEntryCount(const SettingsFile& file) {
     const size_t values = file.SectionValues(kSavedConnectionsSection).size();
     return values <= 1
@@ -20,6 +49,14 @@ size_t StoredEntryCount(const SettingsFile& file) {
 }
 
 }  // namespace
+
+std::string GatewayReportKey(bool tcp, const std::string& location) {
+    std::string key = tcp ? "tcp:" : "serial:";
+    for (char c : location) {
+        key += FitsIniKey(c) ? c : '_';
+    }
+    return key;
+}
 
 bool ApplicationSettings::SelectedConnectionIsTcp() const {
     const auto& entries = SavedConnections.entries;
@@ -83,6 +120,8 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
         file, kAdvancedRadioPropertiesFormSection, kAdvancedRadioPropertiesFormDefaultGeometry);
 
     settings.MaxLines = file.ReadInteger(kCommunicationsFormSection, "MaxLines", defaults.MaxLines);
+
+    LoadWebAddressesAndReportSizes(file, settings);
 }
 
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
@@ -126,6 +165,8 @@ bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& sett
     SaveFormGeometry(file, kConnectionStatusFormSection, settings.ConnectionStatusForm);
     SaveFormGeometry(file, kAdvancedRadioPropertiesFormSection,
                      settings.AdvancedRadioPropertiesForm);
+
+    SaveWebAddressesAndReportSizes(file, settings);
 
     if (file.Path().empty()) {
         return true;  // running without a settings file: nothing to write

@@ -12,6 +12,7 @@
 // tree width, window geometries, ...) and SaveApplicationSettings(file, settings, &keyring, log).
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "source/settings/FormGeometry.h"
@@ -30,6 +31,7 @@ inline constexpr const char* kAdvancedRadioPropertiesFormSection =
 inline constexpr const char* kDvrSection = "DVRSection";
 inline constexpr const char* kVoipSection = "VOIPSection";
 inline constexpr const char* kCommunicationsFormSection = "CommunicationsFormSettings";
+inline constexpr const char* kFullReportSizesSection = "FullReportSizes";
 
 inline constexpr int kNumberOfPorts = 12;
 // The status window always opens at its minimum width, whatever width was saved.
@@ -80,11 +82,25 @@ struct ApplicationSettings {
     // CommunicationsFormSettings
     int MaxLines = 100;
 
+    // GeneralSection: the maker's web addresses. None is built in; each stays empty until the
+    // site sets it, and a menu item whose address is empty is disabled.
+    std::string TutorialUrl;
+    std::string SoftwareUpdatesUrl;
+    std::string SupportMail;
+
+    // FullReportSizes: the size in bytes of each gateway's last full report, keyed by
+    // GatewayReportKey, to show synchronisation progress against.
+    std::map<std::string, int> FullReportSizes;
+
     bool operator==(const ApplicationSettings&) const = default;
 
     // True when the selected saved connection goes over TCP ("New Save" counts as serial).
     bool SelectedConnectionIsTcp() const;
 };
+
+// The FullReportSizes key of a gateway: its connection kind and address (TCP) or port (serial),
+// with anything an ini key cannot hold replaced.
+std::string GatewayReportKey(bool tcp, const std::string& location);
 
 // Applies the opened file to `settings`. Missing keys and unreadable numbers give the defaults;
 // a CPTTTimeout of 100 or more keeps the value `settings` held. Remembered passwords come back

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -94,6 +95,18 @@ int CountWindows(const QString& object_name) {
     }
     return count;
 }
+
+// The bar's range each time it is shown.
+class ShowWatcher final : public QObject {
+public:
+    QList<int> maxima;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            maxima.append(static_cast<QProgressBar*>(watched)->maximum());
+        }
+        return false;
+    }
+};
 
 QStringList LogRows(TConnectionStatusForm& window) {
     return window.findChild<QPlainTextEdit*>("ConnectionStatusMemo")
@@ -333,6 +346,76 @@ private slots:
         console_->MainWindow().close();
     }
 
+    // The full report's progress shows in the status bar while synchronising, measured against
+    // the gateway's last report when its size is known, and is gone once connected; the size
+    // of the report just received is kept for the next time.
+    void synchronisationProgress_data() {
+        QTest::addColumn<int>("previous");
+        QTest::newRow("first report of this gateway") << 0;
+        QTest::newRow("size of the last report known") << 40000;
+    }
+    void synchronisationProgress() {
+        QFETCH(int, previous);
+        std::string variables;
+        for (int i = 0; i < 1000; ++i) {
+            variables += "<port_active=0x0005>\n";
+        }
+        ScriptedTelnetGateway::Script script;
+        std::size_t report_size = 0;
+        script.report = [&](crc_t& crc) {
+            const std::string report = RemoteLoggingBlock(variables, true, &crc);
+            report_size = report.size();
+            return report;
+        };
+        ScriptedTelnetGateway gateway(script);
+        const int port = gateway.Listen();
+        QVERIFY(port > 0);
+        const QByteArray sizes =
+            previous > 0 ? "[FullReportSizes]\ntcp:127.0.0.1=" + QByteArray::number(previous) + "\n"
+                         : QByteArray();
+        Start(sizes, kSlowResponse, port);
+        auto* bar = console_->MainWindow().findChild<QProgressBar*>("SyncProgress");
+        QVERIFY(bar != nullptr);
+        ShowWatcher watcher;
+        bar->installEventFilter(&watcher);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QVERIFY(bar->isHidden());
+        QVERIFY(!watcher.maxima.isEmpty());
+        QCOMPARE(watcher.maxima.first(), previous > 0 ? previous / 1024 + 1 : 0);
+        console_->MainWindow().close();
+
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        const int remembered = saved.ReadInteger("FullReportSizes", "tcp:127.0.0.1", 0);
+        QVERIFY2(std::abs(remembered - static_cast<int>(report_size)) <= 4096,
+                 qPrintable(QString("%1 for %2").arg(remembered).arg(report_size)));
+    }
+
+    // Push-to-talk held when the connection goes: let go at once, and the new connection keys
+    // nothing although the Space bar was never seen released.
+    void pushToTalkReleasedWhenTheConnectionGoes() {
+        ScriptedTelnetGateway gateway(AppScript());
+        const int port = gateway.Listen();
+        QVERIFY(port > 0);
+        Start({}, kSlowResponse, port);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        TForm1& form = console_->MainWindow();
+        auto* repeat = form.findChild<QTimer*>("PTTRepeat");
+        QTest::keyPress(&form, Qt::Key_Space);
+        QVERIFY(form.PushToTalk().Keyed());
+        QVERIFY(repeat->isActive());
+
+        QTest::mouseClick(console_->StatusWindow().findChild<QPushButton*>("RetryButton"),
+                          Qt::LeftButton);
+        QVERIFY(console_->Manager().State() < 7);
+        QVERIFY(!form.PushToTalk().Keyed());
+        QVERIFY(!repeat->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QVERIFY(!form.PushToTalk().Keyed());
+        QVERIFY(!repeat->isActive());
+        form.close();
+    }
+
     // The settings window is modal; opening it stops the connection manager.
     void settingsButtonOpensConnectionSettings() {
         Start({});
@@ -393,6 +476,52 @@ private slots:
         QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Height", 0),
                  TConnectionStatusForm::kFixedHeight);
         QCOMPARE(saved.ReadInteger("GeneralSection", "MaxConnectionResponseTime", 0), 3600);
+    }
+
+    // The status window comes back where the operator left it; without a saved place it centres
+    // itself on the main window.
+    void statusWindowPositionKept() {
+        Start("[ConnectionStatusFormSettings]\nTop=140\nLeft=150\nWidth=248\nHeight=458\n");
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QVERIFY(status.isVisible());
+        QCOMPARE(status.pos(), QPoint(150, 140));
+        status.move(170, 160);
+        console_->MainWindow().close();
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Left", 0), 170);
+        QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Top", 0), 160);
+    }
+
+    void statusWindowWithoutSavedPlaceIsCentred() {
+        Start({});
+        TConnectionStatusForm& status = console_->StatusWindow();
+        QVERIFY(status.isVisible());
+        const QPoint offset =
+            status.frameGeometry().center() - console_->MainWindow().frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // No maker address is built in; the one in the settings file is offered and kept.
+    void webAddressesFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("general");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("none set") << QByteArray() << false;
+        QTest::newRow("tutorial set")
+            << QByteArray("TutorialUrl=https://tutorial.example/zora\n") << true;
+    }
+    void webAddressesFromTheSettingsFile() {
+        QFETCH(QByteArray, general);
+        QFETCH(bool, enabled);
+        Start({}, QByteArray(kSlowResponse) + general);
+        QCOMPARE(MenuItem("OnlineTutorial1")->isEnabled(), enabled);
+        console_->MainWindow().close();
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.Value("GeneralSection", "TutorialUrl").value_or("missing"),
+                 enabled ? std::string("https://tutorial.example/zora") : std::string());
+        QCOMPARE(saved.Value("GeneralSection", "SupportMail").value_or("missing"), std::string());
     }
 
     // Logged each time, shown once, and the console keeps running.

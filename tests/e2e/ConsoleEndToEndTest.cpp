@@ -327,6 +327,35 @@ private slots:
         QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
     }
 
+    // Typing another group set's name and pressing Enter renames the active set on the gateway
+    // and never switches to the set whose name matches.
+    void typedNameMatchingAnotherSetOnlyRenames() {
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        QCOMPARE(box->currentIndex(), 1);
+        const QString other = box->itemText(0);
+        QVERIFY(!other.isEmpty());
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        simulator_->TakeCommands();
+        QTest::keyClicks(box, other);
+        QTest::keyClick(box, Qt::Key_Return);
+        Tree()->setFocus();
+
+        QStringList seen;
+        const QString last = QStringLiteral("N239 1 1 \"%1\"").arg(other);
+        QVERIFY2(WaitForCommand(QRegularExpression("^" + QRegularExpression::escape(last)), &seen),
+                 qPrintable(seen.join(" | ")));
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        seen += simulator_->TakeCommands();
+        QVERIFY2(seen.filter(QRegularExpression("^N239 0")).isEmpty(),
+                 qPrintable(seen.join(" | ")));
+        QCOMPARE(simulator_->Get("active_group_set").toInt(), 1);
+        QCOMPARE(simulator_->Get("group_set_descriptions", 1).toString(), other);
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
     void changesChannelFromSidePanel() {
         // Port 1 carries a Tait radio; its list starts with channels it may use.
         Form().SetSelectedPort(1);
@@ -368,12 +397,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FindNode(NodeKind::Port, 0)->text(0), caption, kWaitMs);
     }
 
+    // Push-to-talk is held by the Space bar when the connection goes; the reconnected console
+    // must not key the radio again although the key was never seen released.
     void reconnectsAfterTheGatewayDropsTheConnection() {
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
         simulator_->TakeCommands();
+        QTest::keyPress(&Form(), Qt::Key_Space);
+        QStringList keyed;
+        QVERIFY2(WaitForCommand(QRegularExpression("^N208 05 1 "), &keyed),
+                 qPrintable(keyed.join(" | ")));
         QVERIFY(simulator_->Fault("drop").value("ok").toBool());
         QStringList seen;
         QVERIFY2(WaitForSynchronisation(&seen, 60000), qPrintable(seen.join(" | ")));
         QTRY_COMPARE_WITH_TIMEOUT(Form().StatusPanelText(0), QString("Connected"), kWaitMs);
+        QVERIFY(!Form().PushToTalk().Keyed());
+        QVERIFY(!Form().findChild<QTimer*>("PTTRepeat")->isActive());
+        const auto report = seen.indexOf(QRegularExpression("N215\\s*"));
+        QVERIFY2(seen.mid(report).filter(QRegularExpression("^N208 \\d+ 1")).isEmpty(),
+                 qPrintable(seen.join(" | ")));
+        QTest::keyRelease(&Form(), Qt::Key_Space);
         // The mirror was filled again: the tree shows the active group set's arrangement.
         QTRY_COMPARE_WITH_TIMEOUT(PortsUnderGroup(0), (QList<int>{1, 2, 3}), kWaitMs);
         const QJsonArray sessions =

@@ -147,8 +147,10 @@ public:
     void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
     bool TerminalVisible() const override { return terminal_visible; }
     void TerminalAddText(std::string_view text) override { terminal.emplace_back(text); }
+    void BytesReceived(std::uint64_t total) override { byte_counts.push_back(total); }
 
     std::map<int, std::string> panels;
+    std::vector<std::uint64_t> byte_counts;
     bool terminal_visible = false;
     std::vector<std::string> terminal;
 };

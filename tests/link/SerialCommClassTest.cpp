@@ -222,6 +222,19 @@ TEST_P(BlockExtractionTest, HandsEachBlockToTheMirrorOnceWithItsCrcResult) {
 INSTANTIATE_TEST_SUITE_P(Cases, BlockExtractionTest, ::testing::ValuesIn(BlockCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The running count reaches the view after each chunk's events were handled, so a state change
+// caused by a chunk is seen before that chunk's bytes.
+TEST_F(SerialCommClassTest, RunningByteCountFollowsEachChunkAfterItsEvents) {
+    OpenSerial();
+    std::vector<std::size_t> counts_at_event;
+    sink.on_event = [&](int) { counts_at_event.push_back(view.byte_counts.size()); };
+    port.Receive("login");
+    port.Receive(std::string(5000, '.') + "ZORA>");
+    EXPECT_EQ(view.byte_counts, (std::vector<std::uint64_t>{5, 4101, 5010}));
+    EXPECT_EQ(counts_at_event, std::vector<std::size_t>{2});
+    EXPECT_EQ(link.BytesReceived(), 5010u);
+}
+
 TEST_F(SerialCommClassTest, BlockArrivingOneByteAtATimeIsProcessedOnce) {
     OpenSerial();
     const std::string block = RemoteLoggingBlock("<port_active=0x0001>\n");

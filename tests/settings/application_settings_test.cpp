@@ -60,6 +60,9 @@ const char* const kFirstRunFile =
     "MaxPingsWithoutCRC=20\n"
     "MaxConnectionResponseTime=2\n"
     "CPTTTimeout=2\n"
+    "TutorialUrl=\n"
+    "SoftwareUpdatesUrl=\n"
+    "SupportMail=\n"
     "\n"
     "[Form1Settings]\n"
     "TreeWidth=260\n"
@@ -131,6 +134,11 @@ TEST_F(ApplicationSettingsTest, SavedFileLoadsBackToTheSameValues) {
     settings.FirewallIP = "1.2.3.4";
     settings.ConnectViaInternetNotLan = true;
     settings.MaxLines = 500;
+    settings.TutorialUrl = "https://tutorial.example/zora";
+    settings.SoftwareUpdatesUrl = "https://updates.example/tovix/";
+    settings.SupportMail = "support@example.com";
+    settings.FullReportSizes = {{GatewayReportKey(true, "10.1.2.3"), 463012},
+                                {GatewayReportKey(false, "COM4"), 1200}};
     const std::string text = SaveAndRead(settings);
 
     EXPECT_EQ(LoadFrom(text), settings);
@@ -174,6 +182,9 @@ TEST_F(ApplicationSettingsTest, UnknownSectionsKeysAndCommentsSurviveInTheirPlac
               "MaxPingsWithoutCRC=20\n"
               "MaxConnectionResponseTime=2\n"
               "CPTTTimeout=2\n"
+              "TutorialUrl=\n"
+              "SoftwareUpdatesUrl=\n"
+              "SupportMail=\n"
               "\n"
               "[FutureSection]\n"
               "Alpha=1\n"
@@ -245,12 +256,34 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto& s) { return s.BuiltInVoIPEn; }},
         ValueCase{"BuiltInVoipOffWithNoConnection", "[VOIPSection]\nBuiltInVoIPEn=1\n",
                   [](const auto& s) { return !s.BuiltInVoIPEn; }},
+        ValueCase{"WebAddressesTakenAsWritten",
+                  "[GeneralSection]\nTutorialUrl=https://t.example/a b\n"
+                  "SoftwareUpdatesUrl=https://u.example/\nSupportMail=help@example.com\n",
+                  [](const auto& s) {
+                      return s.TutorialUrl == "https://t.example/a b" &&
+                             s.SoftwareUpdatesUrl == "https://u.example/" &&
+                             s.SupportMail == "help@example.com";
+                  }},
+        ValueCase{"ReportSizesOfEachGatewayWithoutUnusableOnes",
+                  "[FullReportSizes]\ntcp:10.0.0.7=460000\nserial:COM1=9000\n"
+                  "tcp:10.0.0.8=-5\ntcp:10.0.0.9=big\n",
+                  [](const auto& s) {
+                      return s.FullReportSizes ==
+                             std::map<std::string, int>{{"tcp:10.0.0.7", 460000},
+                                                        {"serial:COM1", 9000}};
+                  }},
         ValueCase{"TextsAreTakenAsWritten",
                   "[DVRSection]\nAudioEditorPath=/opt/edit me\n[VOIPSection]\nFirewallIP=8.8.4.4\n",
                   [](const auto& s) {
                       return s.AudioEditorPath == "/opt/edit me" && s.FirewallIP == "8.8.4.4";
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GatewayReportKeyTest, KindAndLocationWithIniUnsafeCharactersReplaced) {
+    EXPECT_EQ(GatewayReportKey(true, "192.168.1.20"), "tcp:192.168.1.20");
+    EXPECT_EQ(GatewayReportKey(false, "/dev/ttyUSB0"), "serial:/dev/ttyUSB0");
+    EXPECT_EQ(GatewayReportKey(true, "gw=1;[x] y"), "tcp:gw_1__x__y");
+}
 
 TEST_F(ApplicationSettingsTest, IgnoredCpttTimeoutKeepsThePreviousValueAndWritesItBack) {
     ApplicationSettings previous;

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <QWheelEvent>
 
 #include "source/link/CommandSink.h"
 #include "source/ui/common/PasswordRequiredForm.h"
@@ -82,6 +85,14 @@ public:
         steps.push_back("grid " + std::to_string(number));
     }
     void ShowDestinationEditor() override { steps.push_back("editor"); }
+};
+
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
 };
 
 QAction* FindAction(QWidget* window, const char* name) {
@@ -193,6 +204,21 @@ private slots:
         QVERIFY(!Child<QMenu>("OnPort1")->menuAction()->isEnabled());
         QVERIFY(Child<QMenu>("ZORASettings1")->menuAction()->isEnabled());
         QVERIFY(!FindAction(form.get(), "RadioPorts1")->isVisible());
+    }
+
+    void synchronisationProgressInTheStatusBar() {
+        auto* bar = Child<QProgressBar>("SyncProgress");
+        QVERIFY(bar->isHidden());
+        form->ShowSynchronisationProgress(0, 0);  // size unknown: busy without measure
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), 0);
+        form->ShowSynchronisationProgress(230 * 1024, 460 * 1024);
+        QCOMPARE(bar->maximum(), 461);
+        QCOMPARE(bar->value(), 230);
+        form->ShowSynchronisationProgress(500 * 1024, 460 * 1024);  // more than last time
+        QCOMPARE(bar->value(), 461);
+        form->HideSynchronisationProgress();
+        QVERIFY(bar->isHidden());
     }
 
     void splitterRefusesANarrowTreeAndKeepsItsWidth() {
@@ -335,10 +361,10 @@ private slots:
         QVERIFY(FindNode(port_groups::NodeKind::Group, 0)->isSelected());
 
         QTreeWidgetItem* port4 = FindNode(port_groups::NodeKind::Port, 3);
-        emit tree->nodeReleased(port4, Qt::LeftButton);
+        emit tree->nodeReleased(port4, Qt::LeftButton, false);
         QCOMPARE(Sent(), (V{"N017 5 0 0 04 05 !", "N017 0 0 1 04 05 !"}));
         QCOMPARE(form->SelectedPort(), 4);
-        emit tree->nodeReleased(root, Qt::LeftButton);
+        emit tree->nodeReleased(root, Qt::LeftButton, false);
         QCOMPARE(Sent(), (V{"N017 5 0 0 00 05 !"}));
 
         QTreeWidgetItem* group2 = FindNode(port_groups::NodeKind::Group, 1);
@@ -353,6 +379,55 @@ private slots:
         QCOMPARE(Sent(), (V{"N017 5 0 0 01 03 !", "N017 5 0 0 01 07 !"}));
         emit tree->nodeDropped(root, group2);
         QVERIFY(Sent().empty());
+    }
+
+    // A Ctrl-drag that ends without a click must not make the next plain click a Ctrl-click.
+    void ctrlDragLeavesNoCtrlForTheNextClick_data() {
+        QTest::addColumn<bool>("tree");
+        QTest::newRow("buttons") << false;
+        QTest::newRow("tree") << true;
+    }
+    void ctrlDragLeavesNoCtrlForTheNextClick() {
+        using V = std::vector<std::string>;
+        QFETCH(bool, tree);
+        form->RefreshMainView();
+        auto* resource_tree = Child<ResourceTreeWidget>("ResourceTree");
+        QWidget* dragged = tree ? resource_tree->viewport()
+                                : static_cast<QWidget*>(Child<PatchButton>("GroupButton2"));
+        const QPoint start =
+            tree ? resource_tree->visualItemRect(FindNode(port_groups::NodeKind::Group, 1)).center()
+                 : QPoint(20, 20);
+        const QPoint end = start + QPoint(0, 40);
+        QMouseEvent press(QEvent::MouseButtonPress, start, dragged->mapToGlobal(start),
+                          Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(dragged, &press);
+        QMouseEvent move(QEvent::MouseMove, end, dragged->mapToGlobal(end), Qt::NoButton,
+                         Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(dragged, &move);  // the drag starts (and ends at once offscreen)
+        QMouseEvent release(QEvent::MouseButtonRelease, end, dragged->mapToGlobal(end),
+                            Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(dragged, &release);
+        QVERIFY(Sent().empty());
+
+        if (tree) {
+            const QPoint port4 =
+                resource_tree->visualItemRect(FindNode(port_groups::NodeKind::Port, 3)).center();
+            QTest::mouseClick(resource_tree->viewport(), Qt::LeftButton, Qt::NoModifier, port4);
+        } else {
+            QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::LeftButton);
+        }
+        QCOMPARE(Sent(), (V{"N017 5 0 0 04 05 !", "N017 0 0 1 04 05 !"}));
+        // A Ctrl-click still adds to the console's patch.
+        if (tree) {
+            const QPoint port4 =
+                resource_tree->visualItemRect(FindNode(port_groups::NodeKind::Port, 3)).center();
+            QTest::mouseClick(resource_tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              port4);
+        } else {
+            QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::LeftButton,
+                              Qt::ControlModifier);
+        }
+        QCOMPARE(Sent(), (V{"N017 3 2 1 04 05 !"}));
     }
 
     void groupSetBox() {
@@ -387,6 +462,74 @@ private slots:
         emit box->activated(2);
         QTest::keyClicks(box->lineEdit(), "Y");
         QVERIFY(Sent().empty());
+    }
+
+    // Typing in the group-set box only renames the active set: neither finishing the edit on a
+    // text that matches another line, nor completion, nor stepping with the keys or the wheel
+    // switches the live group set. A line chosen from the open list does.
+    void groupSetBoxTypingNeverSwitchesTheGroupSet_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("finish");
+        const char* const rows[][3] = {
+            {"another line's name, Enter", "Set 7", "enter"},
+            {"another line's name, focus leaves", "Set 7", "focus out"},
+            {"start of a name, Enter (completion)", "Se", "enter"},
+            {"start of a name, focus leaves (completion)", "Se", "focus out"},
+            {"arrow down", "", "down"},
+            {"arrow up", "", "up"},
+            {"wheel", "", "wheel"},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row[0]) << QString(row[1]) << QString(row[2]);
+        }
+    }
+    void groupSetBoxTypingNeverSwitchesTheGroupSet() {
+        QFETCH(QString, typed);
+        QFETCH(QString, finish);
+        source.active_group_set = 3;
+        form->RefreshGroupSetsBox();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        box->setFocus();
+        QVERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
+        if (!typed.isEmpty()) {
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box, typed);
+        }
+        if (finish == "enter") {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (finish == "focus out") {
+            Child<ResourceTreeWidget>("ResourceTree")->setFocus();
+            QVERIFY(!box->hasFocus());
+        } else if (finish == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(box, &wheel);
+        } else {
+            QTest::keyClick(box, finish == "up" ? Qt::Key_Up : Qt::Key_Down);
+            box->hidePopup();
+        }
+        for (const std::string& command : Sent()) {
+            QVERIFY2(command.rfind("N239 1 3 \"", 0) == 0, command.c_str());
+        }
+        QCOMPARE(box->currentIndex(), 3);
+        if (!typed.isEmpty()) {
+            QCOMPARE(box->currentText(), typed);
+        }
+        QCOMPARE(box->completer(), nullptr);
+    }
+
+    void groupSetChosenFromTheOpenList() {
+        source.active_group_set = 3;
+        form->RefreshGroupSetsBox();
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        box->view()->setCurrentIndex(box->model()->index(6, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N239 0 6"}));
     }
 
     void redisplaySendsNothing() {
@@ -455,7 +598,7 @@ private slots:
         source.kinds[3] = PortResourceKind::TaitRadio;
         source.destinations[20] = {"Port 4 only", FakeMainViewSource::Ports({4}), false};
         auto* tree = Child<ResourceTreeWidget>("ResourceTree");
-        emit tree->nodeReleased(FindNode(port_groups::NodeKind::Port, 3), Qt::LeftButton);
+        emit tree->nodeReleased(FindNode(port_groups::NodeKind::Port, 3), Qt::LeftButton, false);
         Sent();
         QCOMPARE(panel.HeaderText(), QString("Available Destinations (Port 4)"));
         QCOMPARE(panel.RowLabel(0)->text(), QString("Port 4 only"));
@@ -535,6 +678,100 @@ private slots:
         QCOMPARE(Sent(), (V{"N208 05 1 200", "N208 05 0"}));
     }
 
+    // Each way push-to-talk can be held, let go of by each event after which the operator could
+    // no longer let go himself; afterwards nothing keys the radio again, even after reconnecting.
+    void pushToTalkReleasedWhenOperatorCannotLetGo_data() {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<QString>("event");
+        for (const char* hold : {"space", "button", "page"}) {
+            for (const char* event :
+                 {"connection lost", "deactivated", "minimised", "console port none", "closed"}) {
+                QTest::addRow("%s, %s", hold, event) << QString(hold) << QString(event);
+            }
+        }
+    }
+    void pushToTalkReleasedWhenOperatorCannotLetGo() {
+        using V = std::vector<std::string>;
+        QFETCH(QString, hold);
+        QFETCH(QString, event);
+        source.kinds[1] = PortResourceKind::TaitRadio;
+        source.current[1] = 7;
+        source.destinations[7] = {"Fire", FakeMainViewSource::Ports({2}), true};
+        form->RefreshMainView();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* ptt = Child<QPushButton>("btnPushToTalk");
+        auto* repeat = form->findChild<QTimer*>("PTTRepeat");
+        if (hold == "space") {
+            QTest::keyPress(form.get(), Qt::Key_Space);
+        } else if (hold == "button") {
+            QTest::mousePress(ptt, Qt::LeftButton);
+        } else {
+            QTest::mousePress(Child<QPushButton>("btnSendPage"), Qt::LeftButton);
+            source.tones_active = FakeMainViewSource::Ports({5});
+            form->TonesChanged();
+            source.tones_active = 0;
+            form->TonesChanged();
+        }
+        QVERIFY(form->PushToTalk().Keyed());
+        QVERIFY(repeat->isActive());
+        Sent();
+
+        QWidget other;
+        if (event == "connection lost") {
+            form->ShowConnectedView(false);
+        } else if (event == "deactivated") {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (event == "minimised") {
+            form->showMinimized();
+        } else if (event == "console port none") {
+            form->SetConsolePort(-1);
+        } else {
+            form->close();
+        }
+        QVERIFY(!form->PushToTalk().Keyed());
+        QVERIFY(!repeat->isActive());
+        QCOMPARE(form->PushToTalk().PageState(), 0);
+        const V sent = Sent();
+        QVERIFY(!sent.empty());
+        QCOMPARE(sent.front(), std::string("N208 05 0"));
+
+        // Back on a connection: the hold still "in progress" keys nothing.
+        if (event == "closed") {
+            return;
+        }
+        form->showNormal();
+        form->ShowConnectedView(true);
+        if (event == "console port none") {
+            form->SetConsolePort(4);
+        }
+        Sent();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+        QApplication::sendEvent(form.get(), &repeated);
+        QTest::mouseRelease(ptt, Qt::LeftButton);
+        form->PushToTalk().OnRepeatTick();
+        QVERIFY(!form->PushToTalk().Keyed());
+        QVERIFY(Sent().empty());
+    }
+
+    void nothingKeysWhileNotConnected() {
+        form->ShowConnectedView(false);
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QTest::keyPress(form.get(), Qt::Key_P);
+        QVERIFY(!form->PushToTalk().Keyed());
+        QVERIFY(Sent().empty());
+        QTest::keyRelease(form.get(), Qt::Key_Space);
+        QTest::keyRelease(form.get(), Qt::Key_P);
+        form->ShowConnectedView(true);
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N208 05 1 200"}));
+        QTest::keyRelease(form.get(), Qt::Key_Space);
+    }
+
     void pageKeySendsPageOfSelectedRadio() {
         source.kinds[1] = PortResourceKind::TaitRadio;
         source.current[1] = 7;
@@ -599,6 +836,28 @@ private slots:
         FindAction(form.get(), "SaveSettingsOnZora1")->trigger();
         FindAction(form.get(), "ResetZora1")->trigger();
         QVERIFY(Sent().empty());
+    }
+
+    // No maker address is built in: the item waits for TutorialUrl from the settings file.
+    void onlineTutorialNeedsAnAddress() {
+        QAction* tutorial = FindAction(form.get(), "OnlineTutorial1");
+        QVERIFY(!tutorial->isEnabled());
+        QVERIFY(tutorial->toolTip().contains("TutorialUrl"));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "Open");
+        form->SetTutorialAddress("https://tutorial.example/zora");
+        QVERIFY(tutorial->isEnabled());
+        tutorial->trigger();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://tutorial.example/zora")}));
+        form->SetTutorialAddress("  ");
+        QVERIFY(!tutorial->isEnabled());
+        // Nothing but a web page: other schemes would start whatever program claims them.
+        for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "tutorial"}) {
+            form->SetTutorialAddress(address);
+            QVERIFY2(!tutorial->isEnabled(), address);
+            QVERIFY(tutorial->toolTip().contains("http"));
+        }
     }
 
     void closeSteps() {

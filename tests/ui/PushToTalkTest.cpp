@@ -97,6 +97,55 @@ TEST_F(PushToTalkTest, SpaceReleasedOutsideTheWindowUnkeysAtNextEvent) {
     EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 0"}));
 }
 
+// Whatever holds push-to-talk, letting go of everything unkeys at once and stops the repeat.
+TEST_F(PushToTalkTest, ReleaseAllUnkeysEveryHoldSource) {
+    host.space_down = true;
+    host.p_down = true;
+    ptt.OnPttEvent(PttEvent::ButtonDown);
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    ptt.OnPageEvent(PageEvent::PDown);
+    host.tones_active = 1u << 4;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    host.tones_active = 0;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    ASSERT_TRUE(ptt.PageDone());
+    commands.sent.clear();
+
+    ptt.ReleaseAll();
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_FALSE(ptt.PageDone());
+    EXPECT_EQ(ptt.PageState(), 0);
+    EXPECT_FALSE(host.timer_running);
+    EXPECT_EQ(commands.sent, (V{"N208 05 0"}));
+    EXPECT_EQ(host.transmitting.back(), false);
+    // The keys are still physically down, but only a fresh press keys again.
+    ptt.OnRepeatTick();
+    EXPECT_EQ(commands.sent, (V{"N208 05 0"}));
+}
+
+TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {
+    host.space_down = true;
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    ptt.SetAvailable(false);
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 0"}));
+    commands.sent.clear();
+    host.p_down = true;
+    ptt.OnPttEvent(PttEvent::ButtonDown);
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    ptt.OnPageEvent(PageEvent::ButtonDown);
+    ptt.OnPageEvent(PageEvent::PDown);
+    ptt.OnRepeatTick();
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_EQ(host.pages_sent, 0);
+    EXPECT_TRUE(commands.sent.empty());
+    ptt.SetAvailable(true);
+    ptt.OnRepeatTick();
+    EXPECT_TRUE(commands.sent.empty());
+    ptt.OnPttEvent(PttEvent::ButtonDown);
+    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+}
+
 TEST_F(PushToTalkTest, NoConsolePortSendsPortZero) {
     host.console_port = 0;
     host.space_down = true;

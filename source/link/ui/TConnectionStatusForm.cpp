@@ -97,8 +97,9 @@ TConnectionStatusForm::TConnectionStatusForm(Actions actions, QWidget* parent)
 }
 
 void TConnectionStatusForm::ShowWindow() {
-    if (!shown_once_ && parentWidget() != nullptr) {
-        // Centred on the main window the first time; afterwards where the operator left it.
+    if (!shown_once_ && parentWidget() != nullptr && !testAttribute(Qt::WA_Moved)) {
+        // Centred on the main window the first time, unless it was already put back where the
+        // operator left it last run; afterwards where the operator left it.
         const QRect owner = parentWidget()->window()->frameGeometry();
         move(owner.center() - QPoint(width() / 2, height() / 2));
     }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSessionManager>
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "source/link/CommandSink.h"
@@ -40,12 +43,6 @@
 #include "source/ui/main/WhenOnScreen.h"
 
 using port_groups::NodeKind;
-
-namespace {
-
-const char* const kTutorialAddress = "https://www.corvane.com/zora/tutorial";
-
-}  // namespace
 
 using main_window::Place;
 
@@ -123,7 +120,13 @@ void TForm1::CreateRegions() {
     group_sets_ = new QComboBox(header);
     group_sets_->setObjectName("drpdwnGroupSets");
     group_sets_->setEditable(true);
+    // Typing renames the active group set and nothing else: no completion, no insertion, and
+    // finishing an edit (Enter, focus leaving) must not select a line whose text matches what was
+    // typed, which would switch the live group set. Only a line chosen from the list does that.
     group_sets_->setInsertPolicy(QComboBox::NoInsert);
+    group_sets_->setCompleter(nullptr);
+    disconnect(group_sets_->lineEdit(), &QLineEdit::editingFinished, group_sets_, nullptr);
+    disconnect(group_sets_->lineEdit(), &QLineEdit::returnPressed, group_sets_, nullptr);
     group_sets_->setMaxVisibleItems(10);
     group_sets_->installEventFilter(this);
     group_sets_->lineEdit()->installEventFilter(this);
@@ -133,8 +136,6 @@ void TForm1::CreateRegions() {
     tree_layout->addWidget(tree_, 1);
     connect(group_sets_, &QComboBox::activated, this, &TForm1::drpdwnGroupSetsSelect);
     connect(group_sets_->lineEdit(), &QLineEdit::textEdited, this, &TForm1::drpdwnGroupSetsChange);
-    connect(tree_, &ResourceTreeWidget::ctrlMouseDown, this,
-            [this] { ctrl_at_mouse_down_ = true; });
     connect(tree_, &ResourceTreeWidget::nodeReleased, this, &TForm1::ResourceTreeMouseUp);
     connect(tree_, &ResourceTreeWidget::nodeDropped, this, &TForm1::ResourceTreeDragDrop);
 
@@ -195,9 +196,9 @@ void TForm1::CreateButtonPanel(QWidget* centre) {
         auto* button = new PatchButton(PatchButton::Role::Port, p, port_frame_);
         button->setObjectName(QStringLiteral("PortButton%1").arg(p + 1));
         button->hide();
-        connect(button, &PatchButton::ctrlMouseDown, this, [this] { ctrl_at_mouse_down_ = true; });
-        connect(button, &PatchButton::released, this,
-                [this, button](Qt::MouseButton b) { PortButtonMouseUp(button, b); });
+        connect(button, &PatchButton::released, this, [this, button](Qt::MouseButton b, bool ctrl) {
+            PortButtonMouseUp(button, b, ctrl);
+        });
         port_buttons_[p] = button;
         auto* timeout = new PatchButton(PatchButton::Role::Timeout, p, port_frame_);
         timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(p + 1));
@@ -210,9 +211,9 @@ void TForm1::CreateButtonPanel(QWidget* centre) {
         auto* button = new PatchButton(PatchButton::Role::Group, g, group_frame_);
         button->setObjectName(QStringLiteral("GroupButton%1").arg(g + 1));
         Place(button, port_groups::ButtonPanelLayout::GroupButton(g));
-        connect(button, &PatchButton::ctrlMouseDown, this, [this] { ctrl_at_mouse_down_ = true; });
-        connect(button, &PatchButton::released, this,
-                [this, button](Qt::MouseButton b) { GroupButtonMouseUp(button, b); });
+        connect(button, &PatchButton::released, this, [this, button](Qt::MouseButton b, bool ctrl) {
+            GroupButtonMouseUp(button, b, ctrl);
+        });
         connect(button, &PatchButton::dropped, this, [this, button](NodeKind kind, int index) {
             GroupButtonDragDrop(button, kind, index);
         });
@@ -365,7 +366,10 @@ void TForm1::CreateMenus() {
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help1");
-    AddItem(help, "OnlineTutorial1", "Online Tutorial", &TForm1::OnlineTutorial1Click);
+    help->setToolTipsVisible(true);
+    online_tutorial_ =
+        AddItem(help, "OnlineTutorial1", "Online Tutorial", &TForm1::OnlineTutorial1Click);
+    SetTutorialAddress(QString());
     window_items_.push_back(
         {AddItem(help, "About1", "About", &TForm1::About1Click), MenuWindow::About});
 
@@ -390,6 +394,12 @@ void TForm1::CreateStatusBar() {
         bar->addWidget(panel);
         status_panels_[i] = panel;
     }
+    sync_progress_ = new QProgressBar(bar);
+    sync_progress_->setObjectName("SyncProgress");
+    sync_progress_->setFixedWidth(160);
+    sync_progress_->setFormat("Synchronizing %p%");
+    sync_progress_->hide();
+    bar->addPermanentWidget(sync_progress_);
     // "Updating..." needs more than its nominal 50 pixels to be read.
     status_panels_[3]->setMinimumWidth(50);
     status_panels_[3]->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -411,12 +421,36 @@ void TForm1::ClearUpdatingStatus() {
     SetStatusPanelText(3, QString());
 }
 
+void TForm1::ShowSynchronisationProgress(qint64 received, qint64 expected) {
+    if (expected <= 0) {
+        sync_progress_->setRange(0, 0);
+    } else {
+        // In kilobytes: a report of any size fits the bar's int range. A report that outgrows
+        // the last one stays at full until it is done.
+        const int maximum = static_cast<int>(std::min<qint64>(expected / 1024 + 1, INT_MAX));
+        sync_progress_->setRange(0, maximum);
+        sync_progress_->setValue(static_cast<int>(std::min<qint64>(received / 1024, maximum)));
+    }
+    sync_progress_->show();
+}
+
+void TForm1::HideSynchronisationProgress() {
+    sync_progress_->hide();
+    sync_progress_->reset();
+}
+
 void TForm1::SetLogoutVisible(bool visible) {
     logout_->setVisible(visible);
 }
 
 void TForm1::ShowConnectedView(bool connected) {
     connected_ = connected;
+    // The push-to-talk panel disappears with the connection: whatever was held is let go, and
+    // nothing keys again until the operator presses afresh on the new connection.
+    if (!connected) {
+        ReleaseTalk();
+    }
+    push_to_talk_->SetAvailable(connected);
     not_connected_label_->setVisible(!connected);
     tree_panel_->setVisible(connected);
     side_panel_->setVisible(connected);
@@ -442,6 +476,8 @@ void TForm1::UpdateMenuEnabling() {
 }
 
 void TForm1::SetConsolePort(int new_index) {
+    // The "off" must reach the port that was keyed, and a hidden panel can no longer be let go.
+    ReleaseTalk();
     commands_.Patch(5, 0, 0, 0, std::to_string(console_port_));
     if (new_index == -1) {
         on_port_items_[0]->setChecked(true);
@@ -530,9 +566,7 @@ void TForm1::StartSteps() {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
-        if (push_to_talk_->Keyed()) {
-            space_down_ = false;
-        }
+        ReleaseTalk();
         host_.StopVoipStreaming();
         host_.SendRawByte(0x18);
         host_.LogVerbose("Closing serial port.");
@@ -655,8 +689,32 @@ void TForm1::CheckForUpdatesOnStartup1Click() {
     }
 }
 
+// Only a web page is opened: the system would hand any other scheme (file:, a program's own) to
+// whatever program claims it.
+void TForm1::SetTutorialAddress(const QString& address) {
+    const QString text = address.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    tutorial_address_ = web ? url : QUrl();
+    online_tutorial_->setEnabled(web);
+    if (web) {
+        online_tutorial_->setToolTip(url.toDisplayString());
+    } else if (text.isEmpty()) {
+        online_tutorial_->setToolTip(
+            "No tutorial address is set (TutorialUrl in the settings file).");
+    } else {
+        online_tutorial_->setToolTip(
+            "The tutorial address (TutorialUrl in the settings file) is not an http or https "
+            "address.");
+    }
+}
+
 void TForm1::OnlineTutorial1Click() {
-    QDesktopServices::openUrl(QUrl(kTutorialAddress));
+    if (tutorial_address_.isValid()) {
+        QDesktopServices::openUrl(tutorial_address_);
+    }
 }
 void TForm1::About1Click() {
     ShowGuarded(MenuWindow::About, -1);
@@ -666,6 +724,15 @@ void TForm1::Logout1Click() {
 }
 
 // ---- keyboard and focus ---------------------------------------------------------------------
+
+void TForm1::ReleaseTalk() {
+    space_down_ = false;
+    p_down_ = false;
+    // A button forced up ignores the release of the mouse still held on it.
+    ptt_button_->setDown(false);
+    send_page_button_->setDown(false);
+    push_to_talk_->ReleaseAll();
+}
 
 bool TForm1::HandleKey(QKeyEvent* event, bool pressed) {
     const int key = event->key();
@@ -688,7 +755,34 @@ bool TForm1::HandleKey(QKeyEvent* event, bool pressed) {
     return pressed && !typing;
 }
 
+// Stepping through the closed group-set box with the arrow keys or the wheel would switch the live
+// group set line by line; the keys open the list instead, and the wheel does nothing.
+bool TForm1::GroupSetsBoxStep(QEvent* event) {
+    if (group_sets_->view()->isVisible()) {
+        return false;
+    }
+    if (event->type() == QEvent::Wheel) {
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            group_sets_->showPopup();
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == group_sets_ || watched == group_sets_->lineEdit()) && GroupSetsBoxStep(event)) {
+        return true;
+    }
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -710,10 +804,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::WindowDeactivate:
-            // Keys released in another window are never reported here.
+            // Keys and buttons released in another window are never reported here.
             if (watched == this) {
-                space_down_ = false;
-                p_down_ = false;
+                ReleaseTalk();
+            }
+            break;
+        case QEvent::WindowStateChange:
+            if (watched == this && isMinimized()) {
+                ReleaseTalk();
             }
             break;
         case QEvent::Resize:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -47,6 +49,12 @@ public:
     void SetStatusPanelText(int panel, const QString& text);
     QString StatusPanelText(int panel) const;
     void SetLogoutVisible(bool visible);
+    // The full report's progress in the status bar while synchronising: bytes received against
+    // the expected size, or a bar without measure while the size is not known (expected 0).
+    void ShowSynchronisationProgress(qint64 received, qint64 expected);
+    void HideSynchronisationProgress();
+    // The maker's tutorial page (TutorialUrl); "Online Tutorial" is disabled while it is empty.
+    void SetTutorialAddress(const QString& address);
 
     // MirrorObserver
     void RefreshMainView() override;
@@ -128,16 +136,16 @@ private:
     void ShowGuarded(MenuWindow window, int action);
 
     // Tree, buttons and group-set box.
-    void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button);
+    void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl);
     void ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* target);
-    void PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button);
-    void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button);
+    void PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
+    void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
     void GroupButtonDragDrop(PatchButton* target, port_groups::NodeKind kind, int index);
     void AvailResourcesDragDrop(port_groups::NodeKind kind, int index);
     void TimeoutButtonClick(int port0);
     void drpdwnGroupSetsSelect(int index);
     void drpdwnGroupSetsChange(const QString& text);
-    void ClickPatch(port_groups::NodeKind kind, int index);
+    void ClickPatch(port_groups::NodeKind kind, int index, bool ctrl);
 
     // Side panel and push-to-talk.
     void DestinationRowClick(int row, Qt::MouseButton button);
@@ -161,6 +169,8 @@ private:
     void SendPage() override;
 
     bool HandleKey(QKeyEvent* event, bool pressed);
+    void ReleaseTalk();
+    bool GroupSetsBoxStep(QEvent* event);
     PushToTalkHost& AsTalkHost() { return *this; }
 
     const MainViewSource& source_;
@@ -175,7 +185,6 @@ private:
     bool first_show_done_ = false;
     bool start_steps_run_ = false;
     bool closed_ = false;
-    bool ctrl_at_mouse_down_ = false;
     bool group_set_box_has_focus_ = false;
     bool space_down_ = false;
     bool p_down_ = false;
@@ -207,6 +216,7 @@ private:
     PatchButton* avail_resources_ = nullptr;
     DestinationsSidePanel* side_panel_ = nullptr;
     std::array<QLabel*, 4> status_panels_{};
+    QProgressBar* sync_progress_ = nullptr;
     int tree_width_ = 260;
 
     // Menus.
@@ -221,6 +231,8 @@ private:
     QAction* use_old_radio_props_ = nullptr;
     QAction* check_for_updates_ = nullptr;
     QAction* logout_ = nullptr;
+    QAction* online_tutorial_ = nullptr;
+    QUrl tutorial_address_;
     QAction* io_settings_ = nullptr;
     std::vector<std::pair<QAction*, MenuWindow>> window_items_;
 

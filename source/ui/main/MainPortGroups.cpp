@@ -195,12 +195,11 @@ void TForm1::CurrentDestinationChanged(int port) {
 
 // ---- tree, buttons and group-set box -------------------------------------------------------
 
-void TForm1::ClickPatch(NodeKind kind, int index) {
-    port_groups::Send(commands_,
-                      port_groups::ClickCommands(kind, index, ctrl_at_mouse_down_, console_port_));
+void TForm1::ClickPatch(NodeKind kind, int index, bool ctrl) {
+    port_groups::Send(commands_, port_groups::ClickCommands(kind, index, ctrl, console_port_));
 }
 
-void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button) {
+void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl) {
     const bool had_node = node != nullptr;
     if (had_node) {
         const NodeKind kind = ResourceTreeWidget::KindOf(node);
@@ -229,10 +228,9 @@ void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button) 
                     host_.SetGroupPropertiesGroup(kind == NodeKind::Group ? index + 1 : 0);
                 }
             }
-            ClickPatch(kind, index);
+            ClickPatch(kind, index, ctrl);
         }
     }
-    ctrl_at_mouse_down_ = false;
 }
 
 void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* target) {
@@ -258,27 +256,25 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
                                                                  group_number));
 }
 
-void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button) {
+void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     if (mouse_button == Qt::RightButton) {
         if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
             host_.OpenAdvancedRadioProperties(button->Index());
         }
     } else {
-        ClickPatch(NodeKind::Port, button->Index());
+        ClickPatch(NodeKind::Port, button->Index(), ctrl);
     }
-    ctrl_at_mouse_down_ = false;
 }
 
-void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button) {
+void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     host_.SetGroupPropertiesGroup(button->Index() + 1);
     if (mouse_button == Qt::RightButton) {
         if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
             host_.ShowGroupPropertiesModal();
         }
     } else {
-        ClickPatch(NodeKind::Group, button->Index());
+        ClickPatch(NodeKind::Group, button->Index(), ctrl);
     }
-    ctrl_at_mouse_down_ = false;
 }
 
 void TForm1::GroupButtonDragDrop(PatchButton* target, NodeKind kind, int index) {

@@ -57,3 +57,21 @@ void MainWindowLinkAdaptor::LogVerbose(const std::string& line) {
         qCInfo(lcMainWindowLink).noquote() << FromGatewayText(line);
     }
 }
+
+void MainWindowLinkAdaptor::SetByteCountListener(std::function<void(std::uint64_t)> listener) {
+    byte_count_listener_ = std::move(listener);
+}
+
+void MainWindowLinkAdaptor::BytesReceived(std::uint64_t total) {
+    if (byte_count_listener_) {
+        byte_count_listener_(total);
+    }
+}
+
+void MainWindowLinkAdaptor::ShowSyncProgress(std::uint64_t received, std::uint64_t expected) {
+    form_.ShowSynchronisationProgress(static_cast<qint64>(received), static_cast<qint64>(expected));
+}
+
+void MainWindowLinkAdaptor::HideSyncProgress() {
+    form_.HideSynchronisationProgress();
+}

@@ -72,9 +72,8 @@ void PatchButton::mousePressEvent(QMouseEvent* event) {
         press_position_ = event->position().toPoint();
         left_down_ = true;
     }
-    if (event->modifiers() & Qt::ControlModifier) {
-        emit ctrlMouseDown();
-    }
+    // Read afresh for every click, so a Ctrl-drag leaves nothing behind for the next one.
+    ctrl_at_press_ = (event->modifiers() & Qt::ControlModifier) != 0;
     QToolButton::mousePressEvent(event);
 }
 
@@ -106,7 +105,7 @@ void PatchButton::mouseReleaseEvent(QMouseEvent* event) {
     if (std::exchange(dragged_, false)) {
         return;
     }
-    emit released(event->button());
+    emit released(event->button(), ctrl_at_press_);
 }
 
 void PatchButton::dragEnterEvent(QDragEnterEvent* event) {

@@ -29,8 +29,8 @@ public:
     static const char* MimeType();
 
 signals:
-    void ctrlMouseDown();
-    void released(Qt::MouseButton button);
+    // A click (not the end of a drag); ctrl: Ctrl was held when this click's button went down.
+    void released(Qt::MouseButton button, bool ctrl);
     // A port (Port) or group (Group) button was dropped here.
     void dropped(port_groups::NodeKind source_kind, int source_index);
 
@@ -50,4 +50,5 @@ private:
     QPoint press_position_;
     bool left_down_ = false;
     bool dragged_ = false;
+    bool ctrl_at_press_ = false;
 };

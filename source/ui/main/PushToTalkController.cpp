@@ -17,6 +17,9 @@ void PushToTalkController::SendPttOn() {
 }
 
 void PushToTalkController::OnPttEvent(PttEvent event) {
+    if (!available_ && (event == PttEvent::ButtonDown || event == PttEvent::SpaceDown)) {
+        return;
+    }
     if (event == PttEvent::ButtonDown) {
         button_held_ = true;
     } else if (event == PttEvent::ButtonUp) {
@@ -78,6 +81,9 @@ TalkColour PushToTalkController::PageColour(bool tones) const {
 }
 
 void PushToTalkController::OnPageEvent(PageEvent event) {
+    if (!available_ && (event == PageEvent::ButtonDown || event == PageEvent::PDown)) {
+        return;
+    }
     if (event == PageEvent::ButtonDown) {
         page_button_held_ = true;
     } else if (event == PageEvent::ButtonUp) {
@@ -124,4 +130,21 @@ void PushToTalkController::OnPageEvent(PageEvent event) {
 void PushToTalkController::OnRepeatTick() {
     OnPttEvent(PttEvent::RepeatTick);
     OnPageEvent(PageEvent::RepeatTick);
+}
+
+void PushToTalkController::ReleaseAll() {
+    button_held_ = false;
+    space_held_ = false;
+    page_button_held_ = false;
+    p_held_ = false;
+    // The page machine falls back to idle, which clears "page done" and unkeys through it.
+    OnPageEvent(PageEvent::ButtonUp);
+    OnPttEvent(PttEvent::ButtonUp);
+}
+
+void PushToTalkController::SetAvailable(bool available) {
+    available_ = available;
+    if (!available) {
+        ReleaseAll();
+    }
 }

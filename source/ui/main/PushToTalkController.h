@@ -56,6 +56,15 @@ public:
     // A tick of PTTRepeat drives both machines.
     void OnRepeatTick();
 
+    // Drops every hold source at once (button, Space, P, page) and unkeys: used whenever the
+    // operator could no longer let go himself, so a radio is never left keyed.
+    void ReleaseAll();
+    // While unavailable (no connection, button panel hidden) nothing keys and nothing is sent;
+    // becoming unavailable releases everything. A key or button still held when it becomes
+    // available again does not key: only a fresh press does.
+    void SetAvailable(bool available);
+    bool Available() const { return available_; }
+
     bool Keyed() const { return keyed_; }
     int PageState() const { return page_state_; }
     bool PageDone() const { return page_done_; }
@@ -67,6 +76,7 @@ private:
 
     PushToTalkHost& host_;
     MainWindowCommands& commands_;
+    bool available_ = true;
     bool button_held_ = false;
     bool space_held_ = false;
     bool keyed_ = false;

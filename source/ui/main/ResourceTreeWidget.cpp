@@ -86,9 +86,8 @@ void ResourceTreeWidget::mousePressEvent(QMouseEvent* event) {
         press_position_ = last_position_;
         left_down_ = true;
     }
-    if (event->modifiers() & Qt::ControlModifier) {
-        emit ctrlMouseDown();
-    }
+    // Read afresh for every click, so a Ctrl-drag leaves nothing behind for the next one.
+    ctrl_at_press_ = (event->modifiers() & Qt::ControlModifier) != 0;
     setFocus(Qt::MouseFocusReason);
 }
 
@@ -123,7 +122,7 @@ void ResourceTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     last_position_ = event->position().toPoint();
-    emit nodeReleased(NodeAtLastPosition(), event->button());
+    emit nodeReleased(NodeAtLastPosition(), event->button(), ctrl_at_press_);
 }
 
 void ResourceTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -22,8 +22,8 @@ public:
     QTreeWidgetItem* NodeAtLastPosition() const;
 
 signals:
-    void ctrlMouseDown();
-    void nodeReleased(QTreeWidgetItem* node, Qt::MouseButton button);
+    // A click (not the end of a drag); ctrl: Ctrl was held when this click's button went down.
+    void nodeReleased(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl);
     void nodeDropped(QTreeWidgetItem* source, QTreeWidgetItem* target);
 
 protected:
@@ -41,4 +41,5 @@ private:
     QPoint press_position_;
     bool left_down_ = false;
     bool dragged_ = false;
+    bool ctrl_at_press_ = false;
 };
