@@ -118,7 +118,7 @@ struct ConsoleApplication::Parts {
           status(status_form),
           manager(link, encoder, link_source,
                   ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
-          settings_file(options.settings_path.value_or(form.SettingsFilePath().toStdString())),
+          settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(&form_widget_geometry, kMainFormSection),
           status_widget_geometry(status_form),

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +20,6 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -60,7 +58,6 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
     CreateRegions();
     CreateMenus();
     CreateStatusBar();
-    settings_file_path_ = DefaultSettingsFilePath();
     setWindowTitle("ZIR-ZORAxx");
     resize(1020, 724);
 
@@ -85,14 +82,6 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
-}
-
-QString TForm1::DefaultSettingsFilePath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (folder.isEmpty()) {
-        return "ZoraTovixSettings.ini";
-    }
-    return QDir(folder).filePath("Arvola/Tovix/ZoraTovixSettings.ini");
 }
 
 // ---- construction ------------------------------------------------------------------------------

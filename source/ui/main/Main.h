@@ -76,8 +76,6 @@ public:
     void SetCheckForUpdatesOnStartUp(bool on);
     bool UseMultiple() const;
     void SetUseMultiple(bool on);
-    static QString DefaultSettingsFilePath();
-    QString SettingsFilePath() const { return settings_file_path_; }
 
     PushToTalkController& PushToTalk() { return *push_to_talk_; }
     DestinationsSidePanel& SidePanel() { return *side_panel_; }
@@ -175,7 +173,6 @@ private:
     bool space_down_ = false;
     bool p_down_ = false;
     int group_set_caret_ = 0;
-    QString settings_file_path_;
 
     port_groups::ViewSnapshot tree_snapshot_;
     port_groups::ViewSnapshot button_snapshot_;
