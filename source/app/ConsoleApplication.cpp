@@ -1,7 +1,9 @@
 // Wiring of the device link, connection manager, mirror, encoder and windows.
 #include "source/app/ConsoleApplication.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -86,6 +88,23 @@ public:
     void HideFirmwareProgress() override {}
 };
 
+// Said once, at loading: the console runs on defaults and leaves the file alone.
+void ReportUnreadableSettingsFile(QWidget& owner, const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    qCWarning(lcConsole) << "settings file could not be read:" << file;
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QApplication::applicationName(),
+        QString("The settings file\n%1\ncould not be read. The console runs on its default "
+                "settings and will not save over that file.")
+            .arg(file),
+        QMessageBox::Ok, &owner);
+    box->setObjectName("SettingsFileUnreadableBox");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);  // start-up goes on; the box waits for the operator
+    box->show();
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -166,8 +185,13 @@ struct ConsoleApplication::Parts {
     ApplicationSettings settings;
     LoggedSettings settings_log;
     SecretStore* secret_store;
+    // False until the settings file was read whole: a close before that (a termination request
+    // while the secret store is still being asked) must not save defaults over the file.
+    bool settings_loaded = false;
 #ifdef ZT_HAVE_KEYCHAIN
-    KeychainSecretStore keychain;
+    // Asked at start-up before the first connect; a locked or slow store holds it up this long
+    // once (then the passwords are kept where they are and may be typed).
+    KeychainSecretStore keychain{QStringLiteral("ZoraTovix"), 3000};
     SecretStore* store() {
         return secret_store != nullptr ? secret_store : &keychain;
     }
@@ -202,8 +226,7 @@ void ConsoleApplication::Show() {
 void ConsoleApplication::LoadApplicationSettings() {
     Parts& p = *parts_;
     if (!p.settings_file.Open()) {
-        qCWarning(lcConsole) << "settings file could not be read:"
-                             << p.settings_file.Path().c_str();
+        ReportUnreadableSettingsFile(p.form, p.settings_file.Path());
     }
     ::LoadApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
     p.connection_window.Load(p.settings.SavedConnections, p.settings.DefaultDevicePassword);
@@ -224,6 +247,7 @@ void ConsoleApplication::LoadApplicationSettings() {
     const FormGeometry& s = kConnectionStatusFormDefaultGeometry;
     p.status_geometry.load(p.settings_file, s.Top, s.Left, s.Width, s.Height);
     p.status_geometry.replace_width(p.status_form.minimumWidth());
+    p.settings_loaded = true;
 }
 
 void ConsoleApplication::ApplyWindowGeometries() {
@@ -253,6 +277,11 @@ void ConsoleApplication::CloseLink() {
 
 void ConsoleApplication::SaveApplicationSettings() {
     Parts& p = *parts_;
+    if (!p.settings_loaded) {
+        qCWarning(lcConsole) << "closed before the settings were read; the settings file is left as"
+                                " it was";
+        return;
+    }
     p.settings.SavedConnections = p.connection_window.SavedConnections();
     p.settings.ConsolePortC = p.form.ConsolePort();
     p.settings.UseMultiple = p.form.UseMultiple();
