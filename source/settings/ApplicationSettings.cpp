@@ -35,10 +35,9 @@ void KeepInRange(ApplicationSettings& settings, SettingsLog& log) {
     for (const RangedSetting& row : kRangedSettings) {
         int& value = settings.*row.value;
         if (value < row.lowest || value > row.highest) {
-            log.StatusLine(std::string(row.key) + "=" + std::to_string(value) +
-                           " is outside " + std::to_string(row.lowest) + " to " +
-                           std::to_string(row.highest) + "; the default " +
-                           std::to_string(defaults.*row.value) + " is used.");
+            log.StatusLine(std::string(row.key) + "=" + std::to_string(value) + " is outside " +
+                           std::to_string(row.lowest) + " to " + std::to_string(row.highest) +
+                           "; the default " + std::to_string(defaults.*row.value) + " is used.");
             value = defaults.*row.value;
         }
     }
@@ -163,7 +162,7 @@ bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& sett
         return false;
     }
     // Only now: the file names the connections these secrets belong to.
-    StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(),
-                                  stored_entry_count, log);
+    StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), stored_entry_count,
+                                  log);
     return true;
 }

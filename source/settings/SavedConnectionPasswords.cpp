@@ -26,8 +26,14 @@ public:
     Secrets(SecretStore* store, const std::string& settings_path)
         : store_(store), file_(PasswordFilePath(settings_path)), file_existed_(file_.Exists()) {}
 
-    // Ok, NotFound when neither place has it, Failed when the store could not say.
+    // Ok, NotFound when neither place has it, Failed when the store could not say. The file
+    // first: it holds a secret only while the store could not take it, so it is the newer one.
     SecretReadResult Read(const std::string& key) {
+        const SecretReadResult from_file = file_.Read(key);
+        if (from_file.status == SecretStatus::Ok) {
+            read_from_file_ = true;
+            return from_file;
+        }
         SecretStatus store_status = store_ == nullptr ? SecretStatus::Unavailable : store_failure_;
         if (UseStore()) {
             SecretReadResult result = store_->Read(key);
@@ -36,13 +42,8 @@ public:
             }
             store_status = Note(result.status);
         }
-        SecretReadResult result = file_.Read(key);
-        if (result.status == SecretStatus::Ok) {
-            read_from_file_ = true;
-            return result;
-        }
-        if (result.status == SecretStatus::NotFound && store_status != SecretStatus::Failed) {
-            return result;
+        if (from_file.status == SecretStatus::NotFound && store_status != SecretStatus::Failed) {
+            return {SecretStatus::NotFound, {}};
         }
         return {SecretStatus::Failed, {}};
     }

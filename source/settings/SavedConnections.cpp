@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <cctype>
 #include <map>
+#include <optional>
 
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
@@ -31,6 +32,14 @@ void RepairEntry(SavedConnection& entry) {
     }
 }
 
+// Key names are compared as the file reader does, without case.
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // Far more connections than anyone keeps; a larger number is a damaged line.
 constexpr int kMaxEntryNumber = 1000;
 
@@ -49,7 +58,8 @@ std::string* ValueOf(SavedConnection& entry, size_t name) {
 std::optional<std::pair<size_t, int>> SplitValueKey(const std::string& key) {
     for (size_t name = 0; name < kValueNames.size(); ++name) {
         const std::string_view prefix = kValueNames[name];
-        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) {
+        if (key.size() <= prefix.size() ||
+            !SameName(std::string_view(key).substr(0, prefix.size()), prefix)) {
             continue;
         }
         const std::string digits = key.substr(prefix.size());
@@ -92,7 +102,7 @@ SavedConnectionList ParseSavedConnectionKeys(const std::vector<std::string>& key
     std::optional<int> item_index;
     std::string ignored;
     for (size_t i = 0; i < keys.size() && i < values.size(); ++i) {
-        if (keys[i] == "ItemIndex") {
+        if (SameName(keys[i], "ItemIndex")) {
             item_index = ParseDecimalInteger(values[i]);
         } else if (auto split = SplitValueKey(keys[i])) {
             SavedConnection& entry = by_number[split->second];
@@ -121,6 +131,14 @@ SavedConnectionList ParseSavedConnectionKeys(const std::vector<std::string>& key
 
 SavedConnectionList ReadSavedConnections(const SettingsFile& file, SettingsLog* log) {
     if (file.SectionExists(kSavedConnectionsSection)) {
+        std::string repeated;
+        for (const auto& key : file.RepeatedKeys(kSavedConnectionsSection)) {
+            repeated += (repeated.empty() ? "" : ", ") + key;
+        }
+        if (log != nullptr && !repeated.empty()) {
+            log->StatusLine(
+                "Saved connections: repeated lines, the last of each is used: " + repeated + ".");
+        }
         std::vector<std::string> values = file.SectionValues(kSavedConnectionsSection);
         if (values.empty() || (values.size() - 1) % SavedConnection::kValueCount == 0) {
             return ParseSavedConnectionValues(values);
@@ -146,8 +164,8 @@ size_t StoredSavedConnectionCount(const SettingsFile& file) {
     }
     const size_t values = file.SectionValues(kSavedConnectionsSection).size();
     if (values > 1) {
-        count = std::max(count, (values - 1 + SavedConnection::kValueCount - 1) /
-                                    SavedConnection::kValueCount);
+        count = std::max(
+            count, (values - 1 + SavedConnection::kValueCount - 1) / SavedConnection::kValueCount);
     }
     return count;
 }

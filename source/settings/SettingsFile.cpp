@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -26,6 +28,22 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
         return std::string(value);
     }
     return std::nullopt;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
 }
 
 std::string JoinSettingsFolder(const fs::path& base) {
@@ -178,12 +196,54 @@ bool SettingsFile::Open() {
 // SimpleIni stops at a NUL byte and still reports success; such a file is not text.
 bool SettingsFile::OpenFromText(std::string_view text) {
     document_ = std::make_unique<Document>();
+    repeated_keys_.clear();
     if (text.find('\0') != std::string_view::npos ||
         document_->ini.LoadData(text.data(), text.size()) < 0) {
         document_ = std::make_unique<Document>();
         return false;
     }
+    FindRepeatedKeys(text);
     return true;
+}
+
+// SimpleIni keeps the last of repeated keys without a word; this finds them so the caller can
+// say which lines were ignored. Section and key names are trimmed and compared without case.
+void SettingsFile::FindRepeatedKeys(std::string_view text) {
+    std::string section;
+    std::set<std::string> seen;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            const size_t close = line.find(']');
+            section = Lower(Trim(line.substr(1, close == std::string_view::npos ? 0 : close - 1)));
+            seen.clear();
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = Trim(line.substr(0, equals));
+        if (!seen.insert(Lower(key)).second) {
+            repeated_keys_.emplace_back(section, std::string(key));
+        }
+    }
+}
+
+std::vector<std::string> SettingsFile::RepeatedKeys(const std::string& section) const {
+    std::vector<std::string> keys;
+    const std::string wanted = Lower(section);
+    for (const auto& [in_section, key] : repeated_keys_) {
+        if (in_section == wanted) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
 }
 
 // SimpleIni puts two blank lines between sections; one is what the file has always had, and it

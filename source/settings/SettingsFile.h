@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* kSettingsFileName = "ZoraTovixSettings.ini";
@@ -57,6 +58,9 @@ public:
     std::vector<std::string> SectionValues(const std::string& section) const;
     // The key names of a section in file order.
     std::vector<std::string> SectionKeys(const std::string& section) const;
+    // Keys that stood more than once in the section when the text was read; the last of each
+    // was kept (names compared as the reader does, without case).
+    std::vector<std::string> RepeatedKeys(const std::string& section) const;
     // Removes every key of the section but keeps its place in the file.
     void EraseSection(const std::string& section);
 
@@ -74,10 +78,13 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:
+    void FindRepeatedKeys(std::string_view text);
+
     struct Document;
     std::string path_;
     std::unique_ptr<Document> document_;
     bool write_blocked_ = false;
+    std::vector<std::pair<std::string, std::string>> repeated_keys_;  // (section, key)
 };
 
 // Replaces `path` with `content` as Write() does: unique temporary file in the same folder,

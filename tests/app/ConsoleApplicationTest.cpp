@@ -3,10 +3,10 @@
 // the menu, keep-alive values from the settings file, geometry kept, internal errors reported.
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -80,9 +80,7 @@ public:
         }
         return {SecretStatus::Failed, {}};
     }
-    SecretStatus Write(const std::string&, const std::string&) override {
-        return SecretStatus::Ok;
-    }
+    SecretStatus Write(const std::string&, const std::string&) override { return SecretStatus::Ok; }
     SecretStatus Remove(const std::string&) override { return SecretStatus::Ok; }
     std::function<void()> on_read;
 };
@@ -153,8 +151,8 @@ private:
             options.settings_path = settings_path_.toStdString();
         }
         options.telnet_port = port != 0 ? port : port_;
-        console_ = std::make_unique<ConsoleApplication>(
-            options, secrets != nullptr ? secrets : &secrets_);
+        console_ =
+            std::make_unique<ConsoleApplication>(options, secrets != nullptr ? secrets : &secrets_);
         console_->Show();
     }
 
@@ -228,7 +226,8 @@ private slots:
         ClosingSecretStore store;
         store.on_read = [this] { console_->MainWindow().close(); };
         const QByteArray remembered =
-            "[SavedConnectionsSection]\nItemIndex=0\nDescription0=Loopback\nDeviceLayer0=dlWinsock\n"
+            "[SavedConnectionsSection]\nItemIndex=0\nDescription0=Loopback\nDeviceLayer0="
+            "dlWinsock\n"
             "IP0=127.0.0.1\nComPort0=1\nBaudRate0=8\nPwd0=\nPwdEn0=1\n";
         settings_path_ = folder_->filePath("remembered.ini");
         QFile file(settings_path_);

@@ -247,16 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(m.Password(), "*7086");
                      EXPECT_EQ(m.SavedConnections().entries[1].Pwd, "*7086");
                  }},
-        Scenario{"LoadingAgainDoesNotKeepTheTypedPassword",
-                 {0, {Telnet("A", "10.0.0.1", "", "0")}},
-                 {},
-                 [](ConnectionFormModel& m, FakeHost&) {
-                     m.edtPasswordChange("a-secret");
-                     m.LoadSavedConnections({0, {Telnet("B", "10.0.0.2", "", "0")}});
-                 },
-                 [](const ConnectionFormModel& m, const FakeHost&) {
-                     EXPECT_EQ(m.Password(), "");
-                 }},
+        Scenario{
+            "LoadingAgainDoesNotKeepTheTypedPassword",
+            {0, {Telnet("A", "10.0.0.1", "", "0")}},
+            {},
+            [](ConnectionFormModel& m, FakeHost&) {
+                m.edtPasswordChange("a-secret");
+                m.LoadSavedConnections({0, {Telnet("B", "10.0.0.2", "", "0")}});
+            },
+            [](const ConnectionFormModel& m, const FakeHost&) { EXPECT_EQ(m.Password(), ""); }},
         // A 9600-baud gateway connects at start without the operator opening the window.
         Scenario{"LoadingGivesTheLinkTheSavedBaudRate",
                  {0, {SavedConnection{"Slow", "dlWin32", "0.0.0.0", "2", "3", "", "1"}}},

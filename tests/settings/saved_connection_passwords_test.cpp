@@ -136,6 +136,25 @@ TEST_F(SavedConnectionPasswordsTest, LockedStoreAtStartLosesNothingAndIsAskedOnc
     EXPECT_EQ(Load(&store_).SavedConnections.entries[2].Pwd, "pw-c");
 }
 
+// A password changed while the keyring was locked at exit is not lost, nor replaced by the older
+// one the keyring still holds once it is unlocked again.
+TEST_F(SavedConnectionPasswordsTest, PasswordChangedWhileTheStoreIsLockedWinsOverTheStoresCopy) {
+    WriteTextFile(Path(), kThreeRemembered);
+    store_.secrets = {{Key(0), "old"}};
+    ApplicationSettings settings = Load(&store_);
+    ASSERT_EQ(settings.SavedConnections.entries[0].Pwd, "old");
+    settings.SavedConnections.entries[0].Pwd = "new";
+    store_.locked = true;
+    Save(settings, &store_);
+
+    store_.locked = false;
+    settings = Load(&store_);
+    EXPECT_EQ(settings.SavedConnections.entries[0].Pwd, "new");
+    Save(settings, &store_);
+    EXPECT_EQ(store_.secrets, (std::map<std::string, std::string>{{Key(0), "new"}}));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "ZoraTovixPasswords"));
+}
+
 // Deleting the first connection moves the others up: their secrets must move with them.
 TEST_F(SavedConnectionPasswordsTest, SecretsNotReadAtStartFollowTheirEntryAfterADelete) {
     WriteTextFile(Path(), kThreeRemembered);

@@ -90,21 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
                  ListOf(2, 1)},
         ReadCase{"StrayLineInTheMiddleIsIgnored",
                  Section(kSavedConnectionsSection,
-                         WithIndex("ItemIndex=0", {"Description0=Lab", "DeviceLayer0=dlWinsock",
-                                                   "IP0=10.0.0.5", "Note=x", "ComPort0=3",
-                                                   "BaudRate0=6", "Pwd0=pw", "PwdEn0=1"})),
+                         WithIndex("ItemIndex=0",
+                                   {"Description0=Lab", "DeviceLayer0=dlWinsock", "IP0=10.0.0.5",
+                                    "Note=x", "ComPort0=3", "BaudRate0=6", "Pwd0=pw", "PwdEn0=1"})),
                  {0, {kLab}}},
         ReadCase{"LostLineGivesThatValueItsDefault",
                  Section(kSavedConnectionsSection,
-                         WithIndex("ItemIndex=0", {"Description0=Lab", "DeviceLayer0=dlWinsock",
-                                                   "IP0=10.0.0.5", "BaudRate0=6", "Pwd0=pw",
-                                                   "PwdEn0=1"})),
+                         WithIndex("ItemIndex=0",
+                                   {"Description0=Lab", "DeviceLayer0=dlWinsock", "IP0=10.0.0.5",
+                                    "BaudRate0=6", "Pwd0=pw", "PwdEn0=1"})),
                  {0, {Entry("Lab", "dlWinsock", "10.0.0.5", "1", "6", "pw", "1")}}},
         ReadCase{"DuplicatedLineKeepsTheEntries",
                  Section(kSavedConnectionsSection, WithIndex("ItemIndex=0", Entries(2)))
                      .append("Pwd1=again\n"),
-                 {0, {Entry("E0", "1", "1", "1", "1", "1", "1"),
-                      Entry("E1", "1", "1", "1", "1", "again", "1")}}},
+                 {0,
+                  {Entry("E0", "1", "1", "1", "1", "1", "1"),
+                   Entry("E1", "1", "1", "1", "1", "again", "1")}}},
         ReadCase{"EmptySectionGivesEmptyList", Section(kSavedConnectionsSection, {}), {0, {}}},
         ReadCase{"IndexTenOfTwelveStays",
                  Section(kSavedConnectionsSection, WithIndex("ItemIndex=10", Entries(12))),
@@ -149,9 +150,9 @@ public:
 // The entry numbers name the remembered secrets, so they must survive a damaged section.
 TEST(ReadSavedConnectionsTest, DamagedSectionKeepsEntryNumbersAndLogsWhatWasIgnored) {
     SettingsFile file("");
-    file.OpenFromText(Section(kSavedConnectionsSection,
-                              {"ItemIndex=2", "Description0=A", "Comment=secret-free",
-                               "Description2=C", "PwdEn2=1", "Pwd99999=x"}));
+    file.OpenFromText(
+        Section(kSavedConnectionsSection, {"ItemIndex=2", "Description0=A", "Comment=secret-free",
+                                           "Description2=C", "PwdEn2=1", "Pwd99999=x"}));
     RecordingLog log;
     const SavedConnectionList list = ReadSavedConnections(file, &log);
     ASSERT_EQ(list.entries.size(), 2u);
@@ -163,6 +164,20 @@ TEST(ReadSavedConnectionsTest, DamagedSectionKeepsEntryNumbersAndLogsWhatWasIgno
     EXPECT_EQ(StoredSavedConnectionCount(file), 3u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("Comment, Pwd99999"), std::string::npos) << log.lines[0];
+}
+
+TEST(ReadSavedConnectionsTest, RepeatedLinesAreLogged) {
+    SettingsFile file("");
+    file.OpenFromText(Section(kSavedConnectionsSection, WithIndex("ItemIndex=0", Entries(1))) +
+                      "pwd0 = again\n[Other]\nPwd0=elsewhere\n");
+    RecordingLog log;
+    const SavedConnectionList list = ReadSavedConnections(file, &log);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].Pwd, "again");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("repeated lines"), std::string::npos);
+    EXPECT_NE(log.lines[0].find("pwd0"), std::string::npos);
+    EXPECT_EQ(log.lines[0].find("again"), std::string::npos);  // names only, never values
 }
 
 TEST(WriteSavedConnectionsTest, WritesIndexThenSevenKeysPerEntryAndLeavesTheOlderSection) {

@@ -170,8 +170,9 @@ TEST_P(UnreadableSettingsFileTest, RunsOnDefaultsAndIsNeverOverwritten) {
 INSTANTIATE_TEST_SUITE_P(
     Contents, UnreadableSettingsFileTest,
     testing::Values(
-        UnreadableCase{"NulByte",
-                       "[ConsoleSection]\nConsolePortC=3\n\0[SavedConnectionsSection]\nItemIndex=0\n"s},
+        UnreadableCase{
+            "NulByte",
+            "[ConsoleSection]\nConsolePortC=3\n\0[SavedConnectionsSection]\nItemIndex=0\n"s},
         UnreadableCase{"FarTooLarge", "[ConsoleSection]\nConsolePortC=3\n" +
                                           std::string(kSettingsFileSizeLimit, ';') + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
