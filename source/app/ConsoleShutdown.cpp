@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,9 +19,32 @@ Q_LOGGING_CATEGORY(lcShutdown, "zoratovix.app.shutdown")
 
 namespace {
 
-// Longer than any close step that still makes sense (a secret store answers within its own
-// time-out), short enough for a session manager or service manager waiting on us.
-constexpr std::chrono::seconds kLastResort{4};
+using Clock = std::chrono::steady_clock;
+
+// The close steps (link closed, settings saved, the secret store waited for once) get this long;
+// once they are done, whatever still runs gets a little more. Short enough for a session manager
+// or service manager waiting on us.
+constexpr std::chrono::seconds kCloseStepsLimit{8};
+constexpr std::chrono::seconds kAfterCloseLimit{2};
+std::atomic<Clock::rep> g_exit_deadline{0};
+
+// Code after a box may open another wait; nothing it does matters once the settings are saved.
+void ExitAtTheDeadline() {
+    std::thread([] {
+        while (Clock::now().time_since_epoch().count() < g_exit_deadline.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::_Exit(0);
+    }).detach();
+}
+
+void SetExitDeadline(Clock::duration from_now) {
+    const Clock::rep deadline = (Clock::now() + from_now).time_since_epoch().count();
+    Clock::rep current = g_exit_deadline.load();
+    while ((current == 0 || deadline < current) &&
+           !g_exit_deadline.compare_exchange_weak(current, deadline)) {
+    }
+}
 
 int g_signal_pipe[2] = {-1, -1};
 
@@ -54,12 +78,10 @@ void EndConsoleNow(QWidget& main_window) {
     }
     ending = true;
     qCInfo(lcShutdown) << "ending the console";
-    // Code after a box may open another wait; nothing it does matters once the settings are saved.
-    std::thread([] {
-        std::this_thread::sleep_for(kLastResort);
-        std::_Exit(0);
-    }).detach();
+    SetExitDeadline(kCloseStepsLimit);
+    ExitAtTheDeadline();
     main_window.close();
+    SetExitDeadline(kAfterCloseLimit);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window == &main_window || !window->isVisible()) {
             continue;
