@@ -1,10 +1,12 @@
 // Wiring of the device link, connection manager, mirror, encoder and windows.
 #include "source/app/ConsoleApplication.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
 #include <filesystem>
 #include <algorithm>
 #include <climits>
+#include <QMessageBox>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -132,6 +134,23 @@ bool IsFirstStart(const std::string& settings_path) {
                                         std::filesystem::file_type::not_found;
 }
 
+// Said once, at loading: the console runs on defaults and leaves the file alone.
+void ReportUnreadableSettingsFile(QWidget& owner, const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    qCWarning(lcConsole) << "settings file could not be read:" << file;
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QApplication::applicationName(),
+        QString("The settings file\n%1\ncould not be read. The console runs on its default "
+                "settings and will not save over that file.")
+            .arg(file),
+        QMessageBox::Ok, &owner);
+    box->setObjectName("SettingsFileUnreadableBox");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);  // start-up goes on; the box waits for the operator
+    box->show();
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -165,7 +184,7 @@ struct ConsoleApplication::Parts {
           status(status_form),
           manager(link, encoder, link_source,
                   ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
-          settings_file(options.settings_path.value_or(form.SettingsFilePath().toStdString())),
+          settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(&form_widget_geometry, kMainFormSection),
           status_widget_geometry(status_form),
@@ -223,8 +242,13 @@ struct ConsoleApplication::Parts {
     SynchronisationProgress sync_progress{form_link, report_sizes};
     SecretStore* secret_store;
     bool first_start = false;
+    // False until the settings file was read whole: a close before that (a termination request
+    // while the secret store is still being asked) must not save defaults over the file.
+    bool settings_loaded = false;
 #ifdef ZT_HAVE_KEYCHAIN
-    KeychainSecretStore keychain;
+    // Asked at start-up before the first connect; a locked or slow store holds it up this long
+    // once (then the passwords are kept where they are and may be typed).
+    KeychainSecretStore keychain{QStringLiteral("ZoraTovix"), 3000};
     SecretStore* store() {
         return secret_store != nullptr ? secret_store : &keychain;
     }
@@ -264,8 +288,7 @@ void ConsoleApplication::LoadApplicationSettings() {
     Parts& p = *parts_;
     p.first_start = IsFirstStart(p.settings_file.Path());
     if (!p.settings_file.Open()) {
-        qCWarning(lcConsole) << "settings file could not be read:"
-                             << p.settings_file.Path().c_str();
+        ReportUnreadableSettingsFile(p.form, p.settings_file.Path());
     }
     ::LoadApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
     p.connection_window.Load(p.settings.SavedConnections, p.settings.DefaultDevicePassword);
@@ -290,6 +313,7 @@ void ConsoleApplication::LoadApplicationSettings() {
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
+    p.settings_loaded = true;
 }
 
 void ConsoleApplication::ApplyWindowGeometries() {
@@ -331,6 +355,11 @@ void ConsoleApplication::CloseLink() {
 
 void ConsoleApplication::SaveApplicationSettings() {
     Parts& p = *parts_;
+    if (!p.settings_loaded) {
+        qCWarning(lcConsole) << "closed before the settings were read; the settings file is left as"
+                                " it was";
+        return;
+    }
     p.settings.SavedConnections = p.connection_window.SavedConnections();
     p.settings.ConsolePortC = p.form.ConsolePort();
     p.settings.UseMultiple = p.form.UseMultiple();

@@ -1,15 +1,13 @@
 // ZoraTovix start-up: application title, command line, the windows, the event loop.
-#include <unistd.h>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "ConsoleVersion.h"
 #include "source/app/CommandLine.h"
 #include "source/app/ConsoleApplication.h"
+#include "source/app/ConsoleShutdown.h"
 #include "source/ui/main/Main.h"
 
 namespace {
@@ -34,28 +32,6 @@ public:
         QMessageBox::critical(nullptr, applicationName(), message);
     }
 };
-
-// SIGINT and SIGTERM close the main window, so its close steps (settings saved, link closed) run.
-int g_signal_pipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_signal_pipe[1], &byte, 1);
-}
-
-void CloseOnTerminationSignals(TForm1& form) {
-    if (::pipe(g_signal_pipe) != 0) {
-        return;
-    }
-    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(g_signal_pipe[0], &byte, 1);
-        form.close();
-    });
-    std::signal(SIGINT, OnTerminationSignal);
-    std::signal(SIGTERM, OnTerminationSignal);
-}
 
 }  // namespace
 
@@ -83,7 +59,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(console_version::kText);
     try {
         ConsoleApplication console(options);
-        CloseOnTerminationSignals(console.MainWindow());
+        EndConsoleOnTerminationRequests(console.MainWindow());
         console.Show();
         return QApplication::exec();
     } catch (const std::exception& error) {

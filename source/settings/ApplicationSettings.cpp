@@ -41,11 +41,35 @@ void SaveWebAddressesAndReportSizes(SettingsFile& file, const ApplicationSetting
     }
 }
 
-size_t StoredEntryCount(const SettingsFile& file) {
-    const size_t values = file.SectionValues(kSavedConnectionsSection).size();
-    return values <= 1
-               ? 0
-               : (values - 1 + SavedConnection::kValueCount - 1) / SavedConnection::kValueCount;
+// Times and counts the connection manager divides by or waits for: a 0 s ping interval floods
+// the link, a negative one switches keep-alive off unseen.
+struct RangedSetting {
+    const char* key;
+    int ApplicationSettings::*value;
+    int lowest;
+    int highest;
+};
+
+constexpr RangedSetting kRangedSettings[] = {
+    {"PasswordTimeoutLength", &ApplicationSettings::PasswordTimeoutLength, 1, 3600},
+    {"NormalPingTime", &ApplicationSettings::NormalPingTime, 1, 3600},
+    {"MaxPingsWithoutPrompt", &ApplicationSettings::MaxPingsWithoutPrompt, 1, 1000},
+    {"MaxPingsWithoutCRC", &ApplicationSettings::MaxPingsWithoutCRC, 1, 1000},
+    {"MaxConnectionResponseTime", &ApplicationSettings::MaxConnectionResponseTime, 1, 3600},
+    {"CPTTTimeout", &ApplicationSettings::CPTTTimeout, 1, kCpttTimeoutLimit - 1},
+};
+
+void KeepInRange(ApplicationSettings& settings, SettingsLog& log) {
+    const ApplicationSettings defaults;
+    for (const RangedSetting& row : kRangedSettings) {
+        int& value = settings.*row.value;
+        if (value < row.lowest || value > row.highest) {
+            log.StatusLine(std::string(row.key) + "=" + std::to_string(value) + " is outside " +
+                           std::to_string(row.lowest) + " to " + std::to_string(row.highest) +
+                           "; the default " + std::to_string(defaults.*row.value) + " is used.");
+            value = defaults.*row.value;
+        }
+    }
 }
 
 }  // namespace
@@ -67,10 +91,11 @@ bool ApplicationSettings::SelectedConnectionIsTcp() const {
 void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& settings,
                              SecretStore* store, SettingsLog& log) {
     const ApplicationSettings defaults;
-    settings.SavedConnections = ReadSavedConnections(file);
+    settings.SavedConnections = ReadSavedConnections(file, &log);
     // Without a file there is nothing to name the secrets after, and nothing is kept.
-    SecretStore* secrets = file.Path().empty() ? nullptr : store;
-    RestoreSavedConnectionPasswords(settings.SavedConnections, secrets, file.Path(), log);
+    if (!file.Path().empty()) {
+        RestoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), log);
+    }
 
     settings.ConsolePortC =
         ValidConsolePort(file.ReadInteger(kConsoleSection, "ConsolePortC", defaults.ConsolePortC));
@@ -110,7 +135,11 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
     const int cptt_timeout = file.ReadInteger(general, "CPTTTimeout", defaults.CPTTTimeout);
     if (cptt_timeout < kCpttTimeoutLimit) {
         settings.CPTTTimeout = cptt_timeout;
+    } else {
+        log.StatusLine("CPTTTimeout=" + std::to_string(cptt_timeout) + " is ignored; " +
+                       std::to_string(settings.CPTTTimeout) + " is kept.");
     }
+    KeepInRange(settings, log);
 
     settings.MainForm = LoadFormGeometry(file, kMainFormSection, kMainFormDefaultGeometry);
     settings.ConnectionStatusForm =
@@ -126,10 +155,8 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
 
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
                              SecretStore* store, SettingsLog& log) {
-    SecretStore* secrets = file.Path().empty() ? nullptr : store;
-    WriteSavedConnections(
-        file, StoreSavedConnectionPasswords(settings.SavedConnections, secrets, file.Path(),
-                                            StoredEntryCount(file), log));
+    const size_t stored_entry_count = StoredSavedConnectionCount(file);
+    WriteSavedConnections(file, WithoutPasswords(settings.SavedConnections));
     ClearOlderSectionPasswords(file);
 
     file.WriteInteger(kConsoleSection, "ConsolePortC", ValidConsolePort(settings.ConsolePortC));
@@ -175,5 +202,8 @@ bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& sett
         log.StatusLine("The settings file " + file.Path() + " could not be written.");
         return false;
     }
+    // Only now: the file names the connections these secrets belong to.
+    StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), stored_entry_count,
+                                  log);
     return true;
 }

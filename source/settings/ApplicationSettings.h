@@ -103,12 +103,15 @@ struct ApplicationSettings {
 std::string GatewayReportKey(bool tcp, const std::string& location);
 
 // Applies the opened file to `settings`. Missing keys and unreadable numbers give the defaults;
-// a CPTTTimeout of 100 or more keeps the value `settings` held. Remembered passwords come back
-// from `store` (may be null). Built-in VoIP stays off unless the selected connection is TCP.
+// a CPTTTimeout of 100 or more keeps the value `settings` held; keep-alive and push-to-talk times
+// outside their ranges give their defaults (logged). Remembered passwords come back from `store`
+// (may be null) or the password file. Built-in VoIP stays off unless the selected connection is
+// TCP.
 void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& settings,
                              SecretStore* store, SettingsLog& log);
 
 // Puts the values into the document in the file's order and writes the file. Passwords go to the
-// secret store, never into the file. False when the file could not be written (logged).
+// secret store (or the password file), never into the settings file, and only once that file was
+// written. False when the file could not be written (logged).
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
                              SecretStore* store, SettingsLog& log);

@@ -98,6 +98,11 @@ void ConnectionFormModel::LoadSavedConnections(const SavedConnectionList& list) 
         const SavedConnection& entry = list_.entries[selected];
         console_.SetLinkTcpAddress(entry.IP);
         SetComNumber(entry.ComPortNumber());
+        // Before the automatic connect, so a gateway at another rate is reached at start-up.
+        const int baud_index = entry.BaudRateIndex();
+        if (baud_index >= 0 && baud_index < static_cast<int>(kBaudRates.size())) {
+            console_.SetLinkBaudRate(*ParseDecimalInteger(kBaudRates[baud_index]));
+        }
         console_.SetLinkPortKind(entry.IsTcp() ? LinkPortKind::dlWinsock : LinkPortKind::dlWin32);
     }
     storing_enabled_ = true;
@@ -151,11 +156,10 @@ void ConnectionFormModel::SelectSavedConnection() {
     controls_.IPAddress = entry.IP;
     SetComNumber(entry.ComPortNumber());
     SetBaudRateIndex(entry.BaudRateIndex());
-    const std::string password = entry.Pwd;
     SetRememberPassword(entry.PasswordRemembered());
-    if (controls_.RememberPassword) {
-        controls_.Password = password;
-    }
+    // The entry's own remembered password, else nothing: a password typed for one gateway is
+    // never offered to, stored with or sent to another.
+    controls_.Password = controls_.RememberPassword ? entry.Pwd : std::string();
 
     ApplyTypeVisibility();
     storing_enabled_ = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class SettingsFile;
+class SettingsLog;
 
 inline constexpr const char* kSavedConnectionsSection = "SavedConnectionsSection";
 // Older layout: the same seven values per connection, no ItemIndex. Read only, never written.
@@ -30,6 +31,12 @@ struct SavedConnection {
     std::string Pwd = kFactoryDevicePassword;
     std::string PwdEn = "1";
 
+    // Not in the file. The entry's number when it was read, which names its remembered secret
+    // (-1 for an entry made in this session), and whether that secret could not be read then
+    // (secret store locked, absent or too slow): such a secret is kept, never deleted.
+    int StoredPosition = -1;
+    bool PasswordUnknown = false;
+
     static constexpr int kValueCount = 7;
 
     bool IsTcp() const { return DeviceLayer == kDeviceLayerTcp; }
@@ -37,7 +44,12 @@ struct SavedConnection {
     int ComPortNumber() const;  // 1 when unreadable
     int BaudRateIndex() const;  // -1 when unreadable
 
-    bool operator==(const SavedConnection&) const = default;
+    // The values the file holds.
+    bool operator==(const SavedConnection& other) const {
+        return Description == other.Description && DeviceLayer == other.DeviceLayer &&
+               IP == other.IP && ComPort == other.ComPort && BaudRate == other.BaudRate &&
+               Pwd == other.Pwd && PwdEn == other.PwdEn;
+    }
 };
 
 struct SavedConnectionList {
@@ -54,9 +66,20 @@ struct SavedConnectionList {
 // or negative BaudRate gives "8".
 SavedConnectionList ParseSavedConnectionValues(const std::vector<std::string>& values);
 
+// A section whose value count is broken (a stray or lost line) read by its key names instead:
+// ItemIndex and Description n ... PwdEn n; values an entry lacks take the new-entry defaults.
+// Keys that are none of these are ignored and named in the log (without their values).
+SavedConnectionList ParseSavedConnectionKeys(const std::vector<std::string>& keys,
+                                             const std::vector<std::string>& values,
+                                             SettingsLog* log);
+
 // Reads SavedConnectionsSection, else the older ConnectionsSection (with index 0 in front), else
 // nothing. Passwords are as the file holds them; see SavedConnectionPasswords.h.
-SavedConnectionList ReadSavedConnections(const SettingsFile& file);
+SavedConnectionList ReadSavedConnections(const SettingsFile& file, SettingsLog* log = nullptr);
+
+// How many entries the file's section names, damaged or not: the secrets of this many positions
+// may exist.
+size_t StoredSavedConnectionCount(const SettingsFile& file);
 
 // Empties the passwords the older ConnectionsSection holds in clear; the rest of it stays as it
 // is. A section whose value count is broken is left alone, its positions mean nothing.

@@ -5,11 +5,18 @@
 #define SI_IMPLEMENTATION  // the template code, compiled here instead of linking libsimpleini
 #include <SimpleIni.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,6 +28,22 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
         return std::string(value);
     }
     return std::nullopt;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
 }
 
 std::string JoinSettingsFolder(const fs::path& base) {
@@ -50,6 +73,63 @@ std::string SettingsFilePath(const std::string& override_path,
     }
 #endif
     return kSettingsFileName;
+}
+
+namespace {
+
+bool WriteAll(int descriptor, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(descriptor, content.data(), content.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// The rename is durable only once the folder itself is on disk.
+void SyncFolder(const fs::path& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+}  // namespace
+
+bool ReplaceFileSafely(const std::string& path, std::string_view content, bool owner_only) {
+    const fs::path target(path);
+    std::error_code error;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), error);
+        if (error) {
+            return false;
+        }
+    }
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat existing {};
+    if (!owner_only && ::stat(path.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());  // created 0600, unique
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool written = WriteAll(descriptor, content) && ::fchmod(descriptor, mode) == 0 &&
+                         ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(target.parent_path());
+    return true;
 }
 
 std::optional<int> ParseDecimalInteger(std::string_view text) {
@@ -94,26 +174,76 @@ bool SettingsFile::Open() {
     if (status.type() == fs::file_type::not_found) {
         return true;
     }
-    if (status.type() != fs::file_type::regular) {
-        write_blocked_ = true;
-        return false;
-    }
-    std::ifstream in(path_, std::ios::binary);
+    const auto size = fs::file_size(path_, error);
     std::string text;
-    if (in) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bool read = status.type() == fs::file_type::regular && !error && size <= kSettingsFileSizeLimit;
+    if (read) {
+        std::ifstream in(path_, std::ios::binary);
+        // One byte past the limit tells a file that grew since it was measured.
+        text.resize(kSettingsFileSizeLimit + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        read = in.is_open() && !in.bad() && in.eof() && text.size() <= kSettingsFileSizeLimit;
     }
-    if (!in || in.bad()) {
+    if (!read || !OpenFromText(text)) {
+        document_ = std::make_unique<Document>();
         write_blocked_ = true;
         return false;
     }
-    OpenFromText(text);
     return true;
 }
 
-void SettingsFile::OpenFromText(std::string_view text) {
+// SimpleIni stops at a NUL byte and still reports success; such a file is not text.
+bool SettingsFile::OpenFromText(std::string_view text) {
     document_ = std::make_unique<Document>();
-    document_->ini.LoadData(text.data(), text.size());
+    repeated_keys_.clear();
+    if (text.find('\0') != std::string_view::npos ||
+        document_->ini.LoadData(text.data(), text.size()) < 0) {
+        document_ = std::make_unique<Document>();
+        return false;
+    }
+    FindRepeatedKeys(text);
+    return true;
+}
+
+// SimpleIni keeps the last of repeated keys without a word; this finds them so the caller can
+// say which lines were ignored. Section and key names are trimmed and compared without case.
+void SettingsFile::FindRepeatedKeys(std::string_view text) {
+    std::string section;
+    std::set<std::string> seen;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            const size_t close = line.find(']');
+            section = Lower(Trim(line.substr(1, close == std::string_view::npos ? 0 : close - 1)));
+            seen.clear();
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = Trim(line.substr(0, equals));
+        if (!seen.insert(Lower(key)).second) {
+            repeated_keys_.emplace_back(section, std::string(key));
+        }
+    }
+}
+
+std::vector<std::string> SettingsFile::RepeatedKeys(const std::string& section) const {
+    std::vector<std::string> keys;
+    const std::string wanted = Lower(section);
+    for (const auto& [in_section, key] : repeated_keys_) {
+        if (in_section == wanted) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
 }
 
 // SimpleIni puts two blank lines between sections; one is what the file has always had, and it
@@ -137,31 +267,7 @@ bool SettingsFile::Write() {
     if (path_.empty() || write_blocked_) {
         return false;
     }
-    const fs::path target(path_);
-    std::error_code error;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), error);
-        if (error) {
-            return false;
-        }
-    }
-    const fs::path temporary = fs::path(path_ + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string text = Text();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return ReplaceFileSafely(path_, Text(), false);
 }
 
 bool SettingsFile::SectionExists(const std::string& section) const {

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -70,6 +73,26 @@ const char* const kLoopbackConnection =
     "[GeneralSection]\n"
     "CheckForUpdatesOnStartUp=0\n";
 const char* const kSlowResponse = "MaxConnectionResponseTime=3600\n";
+
+// A secret store whose answer comes while the console is closed: a close processed during the
+// store's wait at start-up.
+class ClosingSecretStore final : public SecretStore {
+public:
+    SecretReadResult Read(const std::string&) override {
+        if (on_read) {
+            on_read();
+        }
+        return {SecretStatus::Failed, {}};
+    }
+    SecretStatus Write(const std::string&, const std::string&) override { return SecretStatus::Ok; }
+    SecretStatus Remove(const std::string&) override { return SecretStatus::Ok; }
+    std::function<void()> on_read;
+};
+
+QByteArray FileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 int ClosedLoopbackPort() {
     QTcpServer server;
@@ -131,7 +154,8 @@ class ConsoleApplicationTest : public QObject {
 private:
     // Writes the settings file and starts the console as at start-up (main window shown).
     void Start(const QByteArray& extra_settings, const QByteArray& general = kSlowResponse,
-               int port = 0) {
+               int port = 0, bool settings_option = true, SecretStore* secrets = nullptr) {
+        QDir().mkpath(QFileInfo(settings_path_).path());
         QFile file(settings_path_);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kLoopbackConnection);
@@ -139,9 +163,12 @@ private:
         file.write(extra_settings);
         file.close();
         CommandLineOptions options;
-        options.settings_path = settings_path_.toStdString();
+        if (settings_option) {
+            options.settings_path = settings_path_.toStdString();
+        }
         options.telnet_port = port != 0 ? port : port_;
-        console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+        console_ =
+            std::make_unique<ConsoleApplication>(options, secrets != nullptr ? secrets : &secrets_);
         ShowMainWindow();
     }
 
@@ -158,6 +185,7 @@ private:
     int port_ = 0;
     MemorySecretStore secrets_;
     std::unique_ptr<ConsoleApplication> console_;
+    QByteArray home_;
 
 private slots:
     void init() {
@@ -171,6 +199,71 @@ private slots:
     void cleanup() {
         console_.reset();
         folder_.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home_);
+    }
+
+    void initTestCase() { home_ = qgetenv("HOME"); }
+
+    // The file the running console reads and writes, not only what the path helper says.
+    void settingsFileInThePerUserConfigurationFolder_data() {
+        QTest::addColumn<bool>("xdg_set");
+        QTest::addColumn<QString>("below");
+        QTest::newRow("XDG_CONFIG_HOME") << true << "xdg/Arvola/Tovix/ZoraTovixSettings.ini";
+        QTest::newRow("HOME/.config") << false << "home/.config/Arvola/Tovix/ZoraTovixSettings.ini";
+    }
+    void settingsFileInThePerUserConfigurationFolder() {
+        QFETCH(bool, xdg_set);
+        QFETCH(QString, below);
+        qputenv("HOME", folder_->filePath("home").toLocal8Bit());
+        if (xdg_set) {
+            qputenv("XDG_CONFIG_HOME", folder_->filePath("xdg").toLocal8Bit());
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        settings_path_ = folder_->filePath(below);
+        Start("[ConsoleSection]\nConsolePortC=7\n", kSlowResponse, 0, false);
+        QCOMPARE(console_->MainWindow().ConsolePort(), 7);  // read from there
+        console_->MainWindow().close();
+        QVERIFY(FileText(settings_path_).contains("[Form1Settings]"));  // and written there
+        QVERIFY(!QFile::exists(folder_->filePath("home/.local/share/Arvola")));
+    }
+
+    // Said once, and the file is never written over.
+    void unreadableSettingsFileIsReportedAndLeftAlone() {
+        Start(QByteArray("[ConsoleSection]\nConsolePortC=7\n\0tail\n", 38));
+        const QByteArray before = FileText(settings_path_);
+        const auto boxes =
+            console_->MainWindow().findChildren<QMessageBox*>("SettingsFileUnreadableBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first()->isVisible());
+        QVERIFY(boxes.first()->text().contains(settings_path_));
+        QCOMPARE(console_->MainWindow().ConsolePort(), 5);  // defaults
+        console_->MainWindow().close();
+        QCOMPARE(FileText(settings_path_), before);
+    }
+
+    // A close while the secret store is still being asked at start-up.
+    void closeDuringStartUpLeavesTheFileAlone() {
+        ClosingSecretStore store;
+        store.on_read = [this] { console_->MainWindow().close(); };
+        const QByteArray remembered =
+            "[SavedConnectionsSection]\nItemIndex=0\nDescription0=Loopback\nDeviceLayer0="
+            "dlWinsock\n"
+            "IP0=127.0.0.1\nComPort0=1\nBaudRate0=8\nPwd0=\nPwdEn0=1\n";
+        settings_path_ = folder_->filePath("remembered.ini");
+        QFile file(settings_path_);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(remembered);
+        file.close();
+        CommandLineOptions options;
+        options.settings_path = settings_path_.toStdString();
+        options.telnet_port = port_;
+        console_ = std::make_unique<ConsoleApplication>(options, &store);
+        console_->Show();
+        QCOMPARE(FileText(settings_path_), remembered);
+        console_->MainWindow().close();
+        QCOMPARE(FileText(settings_path_), remembered);
     }
 
     // No settings file at all: the main window with its not-connected look and the settings

@@ -1,4 +1,4 @@
-// In-memory secret store; can play a system without a keyring.
+// In-memory secret store; can play a system without a keyring or with a locked one.
 #pragma once
 
 #include <map>
@@ -10,8 +10,12 @@
 class FakeSecretStore final : public SecretStore {
 public:
     SecretReadResult Read(const std::string& key) override {
+        ++reads;
         if (!available) {
             return {SecretStatus::Unavailable, {}};
+        }
+        if (locked) {
+            return {SecretStatus::Failed, {}};
         }
         auto found = secrets.find(key);
         if (found == secrets.end()) {
@@ -23,6 +27,9 @@ public:
         if (!available) {
             return SecretStatus::Unavailable;
         }
+        if (locked) {
+            return SecretStatus::Failed;
+        }
         secrets[key] = secret;
         return SecretStatus::Ok;
     }
@@ -30,11 +37,16 @@ public:
         if (!available) {
             return SecretStatus::Unavailable;
         }
+        if (locked) {
+            return SecretStatus::Failed;
+        }
         secrets.erase(key);
         return SecretStatus::Ok;
     }
 
     bool available = true;
+    bool locked = false;  // there, but gives nothing (locked keyring, or no answer in time)
+    int reads = 0;
     std::map<std::string, std::string> secrets;
 };
 

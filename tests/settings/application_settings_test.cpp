@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "source/settings/SavedConnectionPasswords.h"
@@ -284,6 +285,57 @@ TEST(GatewayReportKeyTest, KindAndLocationWithIniUnsafeCharactersReplaced) {
     EXPECT_EQ(GatewayReportKey(false, "/dev/ttyUSB0"), "serial:/dev/ttyUSB0");
     EXPECT_EQ(GatewayReportKey(true, "gw=1;[x] y"), "tcp:gw_1__x__y");
 }
+
+struct RangeCase {
+    const char* key;
+    const char* value;
+    int ApplicationSettings::*field;
+    int expected;
+    bool logged;
+};
+
+class ApplicationSettingsRangeTest : public ApplicationSettingsTest,
+                                     public testing::WithParamInterface<RangeCase> {};
+
+// A 0 s ping interval floods the link; a negative one switches keep-alive off unseen.
+TEST_P(ApplicationSettingsRangeTest, TimesOutsideTheirRangeFallBackToTheDefaultWithALogRow) {
+    const RangeCase& row = GetParam();
+    const ApplicationSettings settings =
+        LoadFrom(std::string("[GeneralSection]\n") + row.key + "=" + row.value + "\n");
+    EXPECT_EQ(settings.*row.field, row.expected);
+    const bool logged = std::any_of(log_.lines.begin(), log_.lines.end(), [&row](const auto& l) {
+        return l.find(row.key) != std::string::npos;
+    });
+    EXPECT_EQ(logged, row.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ApplicationSettingsRangeTest,
+    testing::Values(
+        RangeCase{"NormalPingTime", "0", &ApplicationSettings::NormalPingTime, 3, true},
+        RangeCase{"NormalPingTime", "-5", &ApplicationSettings::NormalPingTime, 3, true},
+        RangeCase{"NormalPingTime", "1", &ApplicationSettings::NormalPingTime, 1, false},
+        RangeCase{"NormalPingTime", "3601", &ApplicationSettings::NormalPingTime, 3, true},
+        RangeCase{"MaxPingsWithoutPrompt", "0", &ApplicationSettings::MaxPingsWithoutPrompt, 2,
+                  true},
+        RangeCase{"MaxPingsWithoutCRC", "-1", &ApplicationSettings::MaxPingsWithoutCRC, 20, true},
+        RangeCase{"MaxPingsWithoutCRC", "1000", &ApplicationSettings::MaxPingsWithoutCRC, 1000,
+                  false},
+        RangeCase{"MaxConnectionResponseTime", "0", &ApplicationSettings::MaxConnectionResponseTime,
+                  2, true},
+        RangeCase{"MaxConnectionResponseTime", "3600",
+                  &ApplicationSettings::MaxConnectionResponseTime, 3600, false},
+        RangeCase{"PasswordTimeoutLength", "-10", &ApplicationSettings::PasswordTimeoutLength, 10,
+                  true},
+        RangeCase{"CPTTTimeout", "0", &ApplicationSettings::CPTTTimeout, 2, true},
+        RangeCase{"CPTTTimeout", "-3", &ApplicationSettings::CPTTTimeout, 2, true},
+        RangeCase{"CPTTTimeout", "1", &ApplicationSettings::CPTTTimeout, 1, false},
+        RangeCase{"CPTTTimeout", "150", &ApplicationSettings::CPTTTimeout, 2, true}),
+    [](const auto& info) {
+        std::string value = info.param.value;
+        std::replace(value.begin(), value.end(), '-', 'm');
+        return std::string(info.param.key) + "_" + value;
+    });
 
 TEST_F(ApplicationSettingsTest, IgnoredCpttTimeoutKeepsThePreviousValueAndWritesItBack) {
     ApplicationSettings previous;

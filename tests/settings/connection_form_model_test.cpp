@@ -214,6 +214,58 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(m.Password(), "");
                      EXPECT_EQ(m.SavedConnections().entries[1].Pwd, "b-pw");
                  }},
+        // A password typed for one gateway is never sent to another, whatever path selects it.
+        Scenario{"TypedPasswordStaysWithItsUnrememberedEntryWhenAnotherIsChosen",
+                 {0, {Telnet("A", "10.0.0.1", "", "0"), Telnet("B", "10.0.0.2", "", "0")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost&) {
+                     m.edtPasswordChange("a-secret");
+                     m.drpdwnSavedSettingsSelect(1);
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.Password(), "");
+                     EXPECT_EQ(m.SavedConnections().entries[1].Pwd, "");
+                 }},
+        Scenario{"TypedPasswordStaysWithItsUnrememberedEntryWhenItIsDeleted",
+                 {0, {Telnet("A", "10.0.0.1", "", "0"), Telnet("B", "10.0.0.2", "", "0")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost&) {
+                     m.edtPasswordChange("a-secret");
+                     m.LMDButton1Click();
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.Controls().Description, "B");
+                     EXPECT_EQ(m.Password(), "");
+                     EXPECT_EQ(m.SavedConnections().entries[0].Pwd, "");
+                 }},
+        Scenario{"TypedPasswordIsNotGivenToANewSave",
+                 {0, {Telnet("A", "10.0.0.1", "", "0")}},
+                 {},
+                 [](ConnectionFormModel& m, FakeHost&) {
+                     m.edtPasswordChange("a-secret");
+                     m.drpdwnSavedSettingsSelect(1);  // "New Save"
+                 },
+                 [](const ConnectionFormModel& m, const FakeHost&) {
+                     EXPECT_EQ(m.Password(), "*7086");
+                     EXPECT_EQ(m.SavedConnections().entries[1].Pwd, "*7086");
+                 }},
+        Scenario{
+            "LoadingAgainDoesNotKeepTheTypedPassword",
+            {0, {Telnet("A", "10.0.0.1", "", "0")}},
+            {},
+            [](ConnectionFormModel& m, FakeHost&) {
+                m.edtPasswordChange("a-secret");
+                m.LoadSavedConnections({0, {Telnet("B", "10.0.0.2", "", "0")}});
+            },
+            [](const ConnectionFormModel& m, const FakeHost&) { EXPECT_EQ(m.Password(), ""); }},
+        // A 9600-baud gateway connects at start without the operator opening the window.
+        Scenario{"LoadingGivesTheLinkTheSavedBaudRate",
+                 {0, {SavedConnection{"Slow", "dlWin32", "0.0.0.0", "2", "3", "", "1"}}},
+                 {},
+                 nullptr,
+                 [](const ConnectionFormModel&, const FakeHost& h) {
+                     EXPECT_THAT(h.events, Contains("SetLinkBaudRate 9600"));
+                 }},
         Scenario{"EditsAreStoredIntoTheSelectedEntry",
                  {0, {Serial("A")}},
                  {},

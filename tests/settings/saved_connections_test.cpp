@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "source/settings/SettingsFile.h"
+#include "source/settings/SettingsLog.h"
 
 namespace {
 
@@ -82,10 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "DeviceLayer0=10.0.0.5", "BaudRate0=3", "ComPort0=6", "Pwd0=pw"}),
                  // ComPort "10.0.0.5" is no number and is repaired to 1.
                  {1, {Entry("Lab", "0", "dlWinsock", "1", "3", "6", "pw")}}},
-        ReadCase{"BrokenCountGivesEmptyList",
-                 Section(kSavedConnectionsSection, WithIndex("ItemIndex=0", Entries(2)))
+        // A stray or lost line must not cost the operator the connections.
+        ReadCase{"StrayLineIsIgnored",
+                 Section(kSavedConnectionsSection, WithIndex("ItemIndex=1", Entries(2)))
                      .append("Extra=1\n"),
-                 {0, {}}},
+                 ListOf(2, 1)},
+        ReadCase{"StrayLineInTheMiddleIsIgnored",
+                 Section(kSavedConnectionsSection,
+                         WithIndex("ItemIndex=0",
+                                   {"Description0=Lab", "DeviceLayer0=dlWinsock", "IP0=10.0.0.5",
+                                    "Note=x", "ComPort0=3", "BaudRate0=6", "Pwd0=pw", "PwdEn0=1"})),
+                 {0, {kLab}}},
+        ReadCase{"LostLineGivesThatValueItsDefault",
+                 Section(kSavedConnectionsSection,
+                         WithIndex("ItemIndex=0",
+                                   {"Description0=Lab", "DeviceLayer0=dlWinsock", "IP0=10.0.0.5",
+                                    "BaudRate0=6", "Pwd0=pw", "PwdEn0=1"})),
+                 {0, {Entry("Lab", "dlWinsock", "10.0.0.5", "1", "6", "pw", "1")}}},
+        ReadCase{"DuplicatedLineKeepsTheEntries",
+                 Section(kSavedConnectionsSection, WithIndex("ItemIndex=0", Entries(2)))
+                     .append("Pwd1=again\n"),
+                 {0,
+                  {Entry("E0", "1", "1", "1", "1", "1", "1"),
+                   Entry("E1", "1", "1", "1", "1", "again", "1")}}},
         ReadCase{"EmptySectionGivesEmptyList", Section(kSavedConnectionsSection, {}), {0, {}}},
         ReadCase{"IndexTenOfTwelveStays",
                  Section(kSavedConnectionsSection, WithIndex("ItemIndex=10", Entries(12))),
@@ -120,6 +140,45 @@ INSTANTIATE_TEST_SUITE_P(
                      Section(kSavedConnectionsSection, WithIndex("ItemIndex=3", Entries(3))),
                  ListOf(3, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class RecordingLog final : public SettingsLog {
+public:
+    void StatusLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// The entry numbers name the remembered secrets, so they must survive a damaged section.
+TEST(ReadSavedConnectionsTest, DamagedSectionKeepsEntryNumbersAndLogsWhatWasIgnored) {
+    SettingsFile file("");
+    file.OpenFromText(
+        Section(kSavedConnectionsSection, {"ItemIndex=2", "Description0=A", "Comment=secret-free",
+                                           "Description2=C", "PwdEn2=1", "Pwd99999=x"}));
+    RecordingLog log;
+    const SavedConnectionList list = ReadSavedConnections(file, &log);
+    ASSERT_EQ(list.entries.size(), 2u);
+    EXPECT_EQ(list.entries[0].Description, "A");
+    EXPECT_EQ(list.entries[0].StoredPosition, 0);
+    EXPECT_EQ(list.entries[1].Description, "C");
+    EXPECT_EQ(list.entries[1].StoredPosition, 2);
+    EXPECT_EQ(list.ItemIndex, 1);
+    EXPECT_EQ(StoredSavedConnectionCount(file), 3u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("Comment, Pwd99999"), std::string::npos) << log.lines[0];
+}
+
+TEST(ReadSavedConnectionsTest, RepeatedLinesAreLogged) {
+    SettingsFile file("");
+    file.OpenFromText(Section(kSavedConnectionsSection, WithIndex("ItemIndex=0", Entries(1))) +
+                      "pwd0 = again\n[Other]\nPwd0=elsewhere\n");
+    RecordingLog log;
+    const SavedConnectionList list = ReadSavedConnections(file, &log);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].Pwd, "again");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("repeated lines"), std::string::npos);
+    EXPECT_NE(log.lines[0].find("pwd0"), std::string::npos);
+    EXPECT_EQ(log.lines[0].find("again"), std::string::npos);  // names only, never values
+}
 
 TEST(WriteSavedConnectionsTest, WritesIndexThenSevenKeysPerEntryAndLeavesTheOlderSection) {
     SettingsFile file("");

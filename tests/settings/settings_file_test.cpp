@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "tests/settings/TempFolder.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 struct PathCase {
     const char* name;
@@ -139,6 +143,82 @@ TEST(SettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
     file.WriteInteger("S", "K", 1);
     EXPECT_FALSE(file.Write());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::string content;
+};
+
+class UnreadableSettingsFileTest : public testing::TestWithParam<UnreadableCase> {};
+
+// Saving what was read would write back a truncated file or defaults over the operator's file.
+TEST_P(UnreadableSettingsFileTest, RunsOnDefaultsAndIsNeverOverwritten) {
+    TempFolder folder;
+    const auto path = folder.Path() / "ZoraTovixSettings.ini";
+    WriteTextFile(path, GetParam().content);
+    SettingsFile file(path.string());
+    EXPECT_FALSE(file.Open());
+    EXPECT_TRUE(file.WriteBlocked());
+    EXPECT_EQ(file.ReadInteger("ConsoleSection", "ConsolePortC", 5), 5);
+    EXPECT_FALSE(file.SectionExists("SavedConnectionsSection"));
+    file.WriteInteger("S", "K", 1);
+    EXPECT_FALSE(file.Write());
+    EXPECT_EQ(ReadTextFile(path), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, UnreadableSettingsFileTest,
+    testing::Values(
+        UnreadableCase{
+            "NulByte",
+            "[ConsoleSection]\nConsolePortC=3\n\0[SavedConnectionsSection]\nItemIndex=0\n"s},
+        UnreadableCase{"FarTooLarge", "[ConsoleSection]\nConsolePortC=3\n" +
+                                          std::string(kSettingsFileSizeLimit, ';') + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFileTest, AFileJustUnderTheLimitIsRead) {
+    TempFolder folder;
+    const auto path = folder.Path() / "ZoraTovixSettings.ini";
+    const std::string head = "[ConsoleSection]\nConsolePortC=3\n;";
+    WriteTextFile(path, head + std::string(kSettingsFileSizeLimit - head.size() - 1, 'x') + "\n");
+    SettingsFile file(path.string());
+    EXPECT_TRUE(file.Open());
+    EXPECT_EQ(file.ReadInteger("ConsoleSection", "ConsolePortC", 5), 3);
+}
+
+TEST(SettingsFileTest, SavingKeepsThePermissionsOfTheFile) {
+    TempFolder folder;
+    const auto path = folder.Path() / "ZoraTovixSettings.ini";
+    WriteTextFile(path, "[S]\nK=1\n");
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    SettingsFile file(path.string());
+    ASSERT_TRUE(file.Open());
+    file.WriteInteger("S", "K", 2);
+    ASSERT_TRUE(file.Write());
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadTextFile(path), "[S]\nK=2\n");
+}
+
+TEST(SettingsFileTest, ANewFileIsReadableByItsOwnerOnlyAndNoTemporaryFileStays) {
+    TempFolder folder;
+    const auto path = folder.Path() / "Arvola" / "ZoraTovixSettings.ini";
+    const mode_t old_mask = ::umask(0022);
+    SettingsFile file(path.string());
+    ASSERT_TRUE(file.Open());
+    file.WriteInteger("S", "K", 2);
+    const bool written = file.Write();
+    ::umask(old_mask);
+    ASSERT_TRUE(written);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path.parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 
 TEST(SettingsFileTest, NoPathMeansDefaultsAndNothingWritten) {

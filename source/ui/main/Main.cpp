@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +21,6 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -58,7 +56,6 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
     CreateRegions();
     CreateMenus();
     CreateStatusBar();
-    settings_file_path_ = DefaultSettingsFilePath();
     setWindowTitle("ZIR-ZORAxx");
     resize(1020, 724);
 
@@ -83,14 +80,6 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
-}
-
-QString TForm1::DefaultSettingsFilePath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (folder.isEmpty()) {
-        return "ZoraTovixSettings.ini";
-    }
-    return QDir(folder).filePath("Arvola/Tovix/ZoraTovixSettings.ini");
 }
 
 // ---- construction ------------------------------------------------------------------------------

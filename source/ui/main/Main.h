@@ -84,8 +84,6 @@ public:
     void SetCheckForUpdatesOnStartUp(bool on);
     bool UseMultiple() const;
     void SetUseMultiple(bool on);
-    static QString DefaultSettingsFilePath();
-    QString SettingsFilePath() const { return settings_file_path_; }
     // The first show's connection start and update check have run (they wait until the window
     // is on screen).
     bool StartStepsRun() const { return start_steps_run_; }
@@ -189,7 +187,6 @@ private:
     bool space_down_ = false;
     bool p_down_ = false;
     int group_set_caret_ = 0;
-    QString settings_file_path_;
 
     port_groups::ViewSnapshot tree_snapshot_;
     port_groups::ViewSnapshot button_snapshot_;
