@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <filesystem>
 #include <algorithm>
 #include <climits>
 #include <QMessageBox>
@@ -127,11 +126,10 @@ public:
     void HideFirmwareProgress() override {}
 };
 
-// No settings file at all: nothing was ever saved, so no connection was ever chosen.
-bool IsFirstStart(const std::string& settings_path) {
-    std::error_code error;
-    return settings_path.empty() || std::filesystem::status(settings_path, error).type() ==
-                                        std::filesystem::file_type::not_found;
+// No saved connection in the file (no file at all, an unreadable one, or a first start closed
+// without choosing): nobody chose a connection yet, so none is opened unasked.
+bool IsFirstStart(const SettingsFile& file) {
+    return file.SectionValues(kSavedConnectionsSection).empty();
 }
 
 // Said once, at loading: the console runs on defaults and leaves the file alone.
@@ -173,12 +171,19 @@ struct ConsoleApplication::Parts {
           form_link(form),
           connection_window(
               link_settings,
-              {[this] { link.CloseLink(); }, [this] { manager.Dispatch(START_CONNECTING); },
+              {[this] { link.CloseLink(); },
+               [this] {
+                   first_start = false;  // the operator chose this connection
+                   manager.Dispatch(START_CONNECTING);
+               },
                [this] { manager.Dispatch(STOP_CONNECTING); },
                [this](const std::string& line) { form_link.LogVerbose(line); }},
               &form),
           status_form({[] { return TPasswordRequiredForm::Authorize(access_action::kReconnect); },
-                       [this] { manager.Dispatch(START_CONNECTING); },
+                       [this] {
+                           first_start = false;
+                           manager.Dispatch(START_CONNECTING);
+                       },
                        [this] { connection_window.ShowModal(); }},
                       &form),
           status(status_form),
@@ -242,6 +247,7 @@ struct ConsoleApplication::Parts {
     SynchronisationProgress sync_progress{form_link, report_sizes};
     SecretStore* secret_store;
     bool first_start = false;
+    SavedConnectionList first_start_connections;  // as loaded, to tell whether the operator chose
     // False until the settings file was read whole: a close before that (a termination request
     // while the secret store is still being asked) must not save defaults over the file.
     bool settings_loaded = false;
@@ -286,12 +292,13 @@ void ConsoleApplication::Show() {
 
 void ConsoleApplication::LoadApplicationSettings() {
     Parts& p = *parts_;
-    p.first_start = IsFirstStart(p.settings_file.Path());
     if (!p.settings_file.Open()) {
         ReportUnreadableSettingsFile(p.form, p.settings_file.Path());
     }
+    p.first_start = IsFirstStart(p.settings_file);
     ::LoadApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
     p.connection_window.Load(p.settings.SavedConnections, p.settings.DefaultDevicePassword);
+    p.first_start_connections = p.connection_window.SavedConnections();
     p.form.SetStoredConsolePort(p.settings.ConsolePortC);
     p.form.SetUseMultiple(p.settings.UseMultiple);
     p.form.SetUseOldRadioPropsForm(p.settings.UseOldRadioPropsForm);
@@ -368,7 +375,15 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_widget_geometry.CurrentGeometry();
     p.settings.ConnectionStatusForm = p.status_widget_geometry.CurrentGeometry();
-    ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log);
+    ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
+                              KeepsSavedConnections());
+}
+
+// A first start closed without a connection chosen and the default entry untouched leaves no saved
+// connection behind, so the next start asks again instead of opening a port nobody chose.
+bool ConsoleApplication::KeepsSavedConnections() const {
+    const Parts& p = *parts_;
+    return !p.first_start || p.connection_window.SavedConnections() != p.first_start_connections;
 }
 
 int ConsoleApplication::ConsolePttTimeoutSeconds() const {

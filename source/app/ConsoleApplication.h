@@ -37,6 +37,7 @@ public:
     void LogVerbose(const std::string& line) override;
     void CloseLink() override;
     void SaveApplicationSettings() override;
+    bool KeepsSavedConnections() const;
     int ConsolePttTimeoutSeconds() const override;
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;

@@ -154,9 +154,13 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
 }
 
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
-                             SecretStore* store, SettingsLog& log) {
+                             SecretStore* store, SettingsLog& log, bool with_saved_connections) {
     const size_t stored_entry_count = StoredSavedConnectionCount(file);
-    WriteSavedConnections(file, WithoutPasswords(settings.SavedConnections));
+    if (with_saved_connections) {
+        WriteSavedConnections(file, WithoutPasswords(settings.SavedConnections));
+    } else {
+        file.EraseSection(kSavedConnectionsSection);
+    }
     ClearOlderSectionPasswords(file);
 
     file.WriteInteger(kConsoleSection, "ConsolePortC", ValidConsolePort(settings.ConsolePortC));
@@ -203,7 +207,9 @@ bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& sett
         return false;
     }
     // Only now: the file names the connections these secrets belong to.
-    StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), stored_entry_count,
-                                  log);
+    if (with_saved_connections) {
+        StoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(),
+                                      stored_entry_count, log);
+    }
     return true;
 }

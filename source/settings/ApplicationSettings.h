@@ -112,6 +112,8 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
 
 // Puts the values into the document in the file's order and writes the file. Passwords go to the
 // secret store (or the password file), never into the settings file, and only once that file was
-// written. False when the file could not be written (logged).
+// written. False when the file could not be written (logged). Without saved connections (a first
+// start on which none was chosen) their section is left empty.
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
-                             SecretStore* store, SettingsLog& log);
+                             SecretStore* store, SettingsLog& log,
+                             bool with_saved_connections = true);

@@ -318,6 +318,31 @@ private slots:
         QVERIFY(gateway.waitForNewConnection(5000));
     }
 
+    // A first start closed without choosing a connection leaves none saved: the next start asks
+    // again instead of opening the default serial port nobody chose.
+    void firstStartClosedWithoutChoosingAsksAgain() {
+        QTcpServer gateway;
+        QVERIFY(gateway.listen(QHostAddress::LocalHost, 0));
+        CommandLineOptions options;
+        options.settings_path = settings_path_.toStdString();
+        options.telnet_port = gateway.serverPort();
+        for (int start = 0; start < 2; ++start) {
+            console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
+            ShowMainWindow();
+            QWidget& settings = console_->ConnectionSettingsWindow();
+            QTRY_VERIFY(settings.isVisible());
+            QCOMPARE(console_->Manager().State(), 0);
+            settings.close();
+            console_->MainWindow().close();
+            console_.reset();
+            QVERIFY(QFile::exists(settings_path_));  // the other settings are kept
+        }
+        QFile file(settings_path_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("ComPort0"));
+        QVERIFY(!gateway.waitForNewConnection(0));
+    }
+
     // At every start the main window is on screen before a message box of the connection start.
     void mainWindowComesBeforeTheOpenFailureBox() {
         QFile file(settings_path_);
