@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <algorithm>
 #include <climits>
-#include <QMessageBox>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -169,16 +169,15 @@ struct ConsoleApplication::Parts {
           form(view_source, commands, &link, &host),
           refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
           form_link(form),
-          connection_window(
-              link_settings,
-              {[this] { link.CloseLink(); },
-               [this] {
-                   first_start = false;  // the operator chose this connection
-                   manager.Dispatch(START_CONNECTING);
-               },
-               [this] { manager.Dispatch(STOP_CONNECTING); },
-               [this](const std::string& line) { form_link.LogVerbose(line); }},
-              &form),
+          connection_window(link_settings,
+                            {[this] { link.CloseLink(); },
+                             [this] {
+                                 first_start = false;  // the operator chose this connection
+                                 manager.Dispatch(START_CONNECTING);
+                             },
+                             [this] { manager.Dispatch(STOP_CONNECTING); },
+                             [this](const std::string& line) { form_link.LogVerbose(line); }},
+                            &form),
           status_form({[] { return TPasswordRequiredForm::Authorize(access_action::kReconnect); },
                        [this] {
                            first_start = false;
