@@ -72,6 +72,7 @@ private:
     void AddLogRow(std::string_view c1, std::string_view c2 = {}, std::string_view c3 = {},
                    std::string_view c4 = {});
     void CloseLinkReportingFailure();
+    bool GatewayRestartedWhileSynchronizing(int event) const;
 
     void NotConnected(int event);
     void OpeningConnection(int event);
