@@ -218,6 +218,13 @@ void SerialCommClass::DataReceived(const char* data, std::size_t length) {
 // follows a block finds the block already read.
 void SerialCommClass::ReceiveText(std::string_view text) {
     bytes_received_ += text.size();
+    // Room is made by dropping discarded text rather than by growing, once that text is a fair
+    // share of the buffer (each compaction then moves at most twice what it drops).
+    if (buffer_.size() + text.size() > buffer_.capacity() &&
+        buffer_dead_ * 2 >= buffer_.size() - buffer_dead_) {
+        buffer_.erase(0, buffer_dead_);
+        buffer_dead_ = 0;
+    }
     // Appended first: the matcher looks back at the current line and block.
     buffer_.append(text);
     int last_queued = kBlockEnd - 1;
@@ -327,9 +334,7 @@ void SerialCommClass::ExtractBlock(std::uint64_t end) {
         has_block = true;
     }
     DiscardBefore(cut);
-    while (!start_markers_.empty() && start_markers_.front() < buffer_base_) {
-        start_markers_.pop_front();
-    }
+    start_markers_.DropBelow(buffer_base_);
     if (has_block) {
         HandleBlock(block);
     }
@@ -347,8 +352,8 @@ void SerialCommClass::BoundBuffer() {
     const std::uint64_t stream_end = matcher_.Consumed();
     bool dropped_block = false;
     bool gave_up = false;
-    while (!start_markers_.empty() && stream_end - start_markers_.front() > block_size_limit_) {
-        start_markers_.pop_front();
+    if (!start_markers_.empty() && stream_end - start_markers_.front() > block_size_limit_) {
+        start_markers_.DropBelow(stream_end - block_size_limit_);
         dropped_block = start_markers_.empty();
         gave_up = true;
     }
@@ -371,6 +376,19 @@ void SerialCommClass::BoundBuffer() {
     DiscardBefore(keep_from);
     if (dropped_block) {
         Dispatch(FORCE_RESYNC);
+    }
+}
+
+void SerialCommClass::OffsetQueue::DropBelow(std::uint64_t bound) {
+    const auto first = offsets_.begin() + static_cast<std::ptrdiff_t>(head_);
+    head_ = static_cast<std::size_t>(std::lower_bound(first, offsets_.end(), bound) -
+                                     offsets_.begin());
+    if (head_ == offsets_.size()) {
+        offsets_.clear();
+        head_ = 0;
+    } else if (head_ >= kMinimumCompaction && head_ >= offsets_.size() - head_) {
+        offsets_.erase(offsets_.begin(), offsets_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
     }
 }
 

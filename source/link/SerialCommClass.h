@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "source/link/CommandSink.h"
 #include "source/link/ConnectionCommands.h"
@@ -138,6 +139,19 @@ private:
     };
     static constexpr int kBlockEnd = -1;
     std::deque<Pending> pending_;
-    std::deque<std::uint64_t> start_markers_;  // offsets of start markers still in the buffer
+    // Offsets of the start markers still in the buffer, rising; the oldest leave from the front,
+    // many at once (a stream of start markers that never end costs one search per read).
+    class OffsetQueue {
+    public:
+        bool empty() const { return head_ == offsets_.size(); }
+        std::uint64_t front() const { return offsets_[head_]; }
+        void push_back(std::uint64_t offset) { offsets_.push_back(offset); }
+        void DropBelow(std::uint64_t bound);
+
+    private:
+        std::vector<std::uint64_t> offsets_;
+        std::size_t head_ = 0;
+    };
+    OffsetQueue start_markers_;
     std::size_t block_size_limit_ = kDefaultBlockSizeLimit;
 };
