@@ -173,8 +173,8 @@ std::string MarkerPeriod(bool markers) {
         marker[0] = '(';  // the same bytes, but no marker
     }
     std::string period;
-    while (period.size() < marker.size() * SerialCommClass::kMaxReadSize +
-                               SerialCommClass::kMaxReadSize) {
+    while (period.size() <
+           marker.size() * SerialCommClass::kMaxReadSize + SerialCommClass::kMaxReadSize) {
         period += marker;
     }
     return period;
@@ -237,14 +237,17 @@ void BM_DenseStartMarkersAgainstSameBytesWithout(benchmark::State& state) {
     state.counters["plain_s"] = plain.seconds;
     state.counters["markers_s"] = marked.seconds;
     state.counters["ratio"] = marked.seconds / plain.seconds;
-    state.counters["markers_peak_MB_above_idle"] = static_cast<double>(marked.peak_growth_kib) / 1024;
+    state.counters["markers_peak_MB_above_idle"] =
+        static_cast<double>(marked.peak_growth_kib) / 1024;
     state.counters["plain_peak_MB_above_idle"] = static_cast<double>(plain.peak_growth_kib) / 1024;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 6 *
                             static_cast<std::int64_t>(kHostileBytes));
     // Also when the targets are missed, which hides the counters.
-    std::fprintf(stderr, "256 MiB without markers %.3f s, with start markers %.3f s (ratio %.2f), "
-                 "peak %.1f MB above idle\n", plain.seconds, marked.seconds,
-                 marked.seconds / plain.seconds, static_cast<double>(marked.peak_growth_kib) / 1024);
+    std::fprintf(stderr,
+                 "256 MiB without markers %.3f s, with start markers %.3f s (ratio %.2f), "
+                 "peak %.1f MB above idle\n",
+                 plain.seconds, marked.seconds, marked.seconds / plain.seconds,
+                 static_cast<double>(marked.peak_growth_kib) / 1024);
     if (marked.seconds > 1.5 * plain.seconds) {
         state.SkipWithError("start markers cost more than 1.5 times the same bytes without");
     }

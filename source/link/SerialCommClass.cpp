@@ -236,9 +236,10 @@ void SerialCommClass::ReceiveText(std::string_view text) {
 }
 
 // One text found in the stream. A trigger text or block marker inside a block's stored value (a
-// description that reads "ZORA>") is neither prompt nor marker, and "Clear Remote CRC" counts only as the first line after a start
-// marker. The same trigger repeated within one read is queued once: a run of prompts behind a step
-// that waits (paced sending) would otherwise be replayed one after the other.
+// description that reads "ZORA>") is neither prompt nor marker, and "Clear Remote CRC" counts only
+// as the first line after a start marker. The same trigger repeated within one read is queued
+// once: a run of prompts behind a step that waits (paced sending) would otherwise be replayed one
+// after the other.
 void SerialCommClass::Matched(int index, std::uint64_t end, int& last_queued) {
     if (index == kLineBreakIndex) {
         line_start_ = end;
@@ -381,8 +382,8 @@ void SerialCommClass::BoundBuffer() {
 
 void SerialCommClass::OffsetQueue::DropBelow(std::uint64_t bound) {
     const auto first = offsets_.begin() + static_cast<std::ptrdiff_t>(head_);
-    head_ = static_cast<std::size_t>(std::lower_bound(first, offsets_.end(), bound) -
-                                     offsets_.begin());
+    head_ =
+        static_cast<std::size_t>(std::lower_bound(first, offsets_.end(), bound) - offsets_.begin());
     if (head_ == offsets_.size()) {
         offsets_.clear();
         head_ = 0;

@@ -89,7 +89,9 @@ private:
     bool InBlockValue(std::uint64_t begin) const;
     bool OnBlockFirstLine(std::uint64_t begin);
     void StartBlockLine(std::uint64_t at);
-    char ByteAt(std::uint64_t offset) const { return buffer_[buffer_dead_ + (offset - buffer_base_)]; }
+    char ByteAt(std::uint64_t offset) const {
+        return buffer_[buffer_dead_ + (offset - buffer_base_)];
+    }
     void HandlePending();
     void ExtractBlock(std::uint64_t end_marker);
     void BoundBuffer();

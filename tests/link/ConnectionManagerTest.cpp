@@ -474,7 +474,8 @@ TEST_P(GatewayRestartTest, BootLoaderOrShellPromptWhileSynchronisingReopens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GatewayRestartTest,
-                         ::testing::Values(RestartCase{4, "\r\nbfin> "}, RestartCase{5, "\r\nbfin> "},
+                         ::testing::Values(RestartCase{4, "\r\nbfin> "},
+                                           RestartCase{5, "\r\nbfin> "},
                                            RestartCase{6, "\r\nbfin> "},
                                            RestartCase{4, "\r\nroot:/> "},
                                            RestartCase{6, "\r\nroot:/> "}));

@@ -155,13 +155,13 @@ TEST_P(TriggerPlacementTest, RaisesOnlyTheGatewaysOwnPrompts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriggerPlacementTest,
     ::testing::Values(
-        PlacementCase{"PromptInADestinationRow",
-                      {"ZORA>" + RemoteLoggingBlock("i[4]={de=\"ZORA> bfin> root:\"}\n", false) +
-                       "\nZORA>"},
-                      {PromptHandle, PromptHandle}},
+        PlacementCase{
+            "PromptInADestinationRow",
+            {"ZORA>" + RemoteLoggingBlock("i[4]={de=\"ZORA> bfin> root:\"}\n", false) + "\nZORA>"},
+            {PromptHandle, PromptHandle}},
         PlacementCase{"PromptInAScalarSplitOverReads",
-                      {"{Start Remote Logging}\n<radio_description=\"Pass", "word: (telnet 2).\">\n",
-                       "RemoteCRC 0x0\n{End Remote Logging}"},
+                      {"{Start Remote Logging}\n<radio_description=\"Pass",
+                       "word: (telnet 2).\">\n", "RemoteCRC 0x0\n{End Remote Logging}"},
                       {}},
         PlacementCase{"BootLoaderPromptOnItsOwnLineInAnOpenBlock",
                       {"{Start Remote Logging}\nClear Remote CRC\n<x=1>\n<y=\"ab",
@@ -177,12 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                       {"{Start Remote Logging}\n<x=1>\nClear Remote CRC\n"},
                       {}},
         PlacementCase{"ClearRemoteCrcOutsideABlock", {"ZORA>Clear Remote CRC\n"}, {PromptHandle}},
-        PlacementCase{"ClearRemoteCrcAfterABlockWhoseEndWasLost",
-                      {"{Start Remote Logging}\n<x=1>\n", "{Start Remote Logging}\nClear Remote CRC\n"},
-                      {SynchHandle}},
-        PlacementCase{"StartMarkerInAValueStartsNoLine",
-                      {"{Start Remote Logging}\n<d=\"{Start Remote Logging}ZORA>Clear Remote CRC\">\n"},
-                      {}},
+        PlacementCase{
+            "ClearRemoteCrcAfterABlockWhoseEndWasLost",
+            {"{Start Remote Logging}\n<x=1>\n", "{Start Remote Logging}\nClear Remote CRC\n"},
+            {SynchHandle}},
+        PlacementCase{
+            "StartMarkerInAValueStartsNoLine",
+            {"{Start Remote Logging}\n<d=\"{Start Remote Logging}ZORA>Clear Remote CRC\">\n"},
+            {}},
         PlacementCase{"EndMarkerInAValueEndsNoBlock",
                       {"{Start Remote Logging}\ni[1]={de=\"{End Remote Logging}ZORA>\"}\n"},
                       {}}),
@@ -252,7 +254,8 @@ std::vector<BlockCase> BlockCases() {
     const std::string bad_hex =
         "{Start Remote Logging}Clear Remote CRC\n<x=1>\nRemoteCRC 0xZZ\n{End Remote Logging}";
     const std::string orphan_continued = RemoteLoggingBlock("<x=1>\n", false);
-    // Stored values holding the link's own texts, as another console or the terminal may leave them.
+    // Stored values holding the link's own texts, as another console or the terminal may leave
+    // them.
     const std::string crc_in_value =
         RemoteLoggingBlock("[destination_container]\ni[4]={de=\"RemoteCRC 0x12345678\"}\n");
     const std::string end_in_value =
@@ -412,8 +415,8 @@ private:
     }
     // A value line of an open block: a variable line ("<", "[", "i[") with text before `begin`.
     bool InValue(std::size_t begin) const {
-        return open_ && begin > line_ && std::string_view("<[i").find(stream_[line_]) !=
-                                             std::string_view::npos;
+        return open_ && begin > line_ &&
+               std::string_view("<[i").find(stream_[line_]) != std::string_view::npos;
     }
 
     void Step() {
