@@ -59,6 +59,9 @@ def parse_args(argv):
     p.add_argument('--voip-console-port', type=int, default=23000,
                    help='UDP port the console receives audio on (default 23000)')
     p.add_argument('--voip-echo', action='store_true', help='send the console\'s VoIP audio straight back')
+    p.add_argument('--store-marker-texts', action='store_true',
+                   help='store names and descriptions holding the console\'s marker and prompt texts '
+                        '("RemoteCRC", "ZORA>", ...) as a real gateway does, instead of refusing them')
     p.add_argument('-v', '--verbose', action='store_true', help='log connections and commands to stderr')
     return p.parse_args(argv)
 
@@ -80,7 +83,7 @@ def make_simulator(args, state_dir):
                      boot_loader=args.boot_loader, usb=args.usb, autoboot_step=args.autoboot_seconds,
                      verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
                      voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds,
-                     demo_activity=args.demo_activity)
+                     demo_activity=args.demo_activity, store_marker_texts=args.store_marker_texts)
 
 
 def main(argv=None):

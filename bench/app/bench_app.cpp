@@ -212,6 +212,8 @@ std::string ReadFile(const char* path) {
 std::string FullReportBlock() {
     std::string report = ReadFile(ZT_FULL_REPORT_PATH);
     report.erase(std::min(report.find("RemoteCRC"), report.size()));  // its placeholder CRC line
+    // The gateway starts a full report with its clear line; the fixture's header line goes.
+    report.erase(0, std::min(report.find("Clear Remote CRC"), report.size()));
     const std::size_t clear = report.find("Clear Remote CRC");
     crc_t crc;
     crc.add_bytes_skipping_carriage_returns(

@@ -2,6 +2,8 @@
 // the real device mirror. Besides the sanitizers, a plain model of the receive path (the whole
 // buffer searched again after every piece, the trigger texts compared at every byte) must agree
 // with the link on every event, every block and its CRC, and the link's buffer must stay bounded.
+// Stored values that hold the link's own texts (a description "RemoteCRC 0x...", "ZORA>", a block
+// marker) must count as neither prompt nor marker.
 //
 // Input: a flags byte, a parameter byte, a count n (mod 17), n piece sizes, then the stream. The
 // pieces take the sizes in turn; a size byte of 200 or more means (size - 200) * 128 bytes, so
@@ -170,61 +172,45 @@ public:
 
     void SetRegistered() { registered_ = true; }
 
-    // One text as ReceiveText takes it.
+    // One text as ReceiveText takes it, byte by byte: every text that ends at a byte is checked
+    // there against the whole stream.
     void Receive(std::string_view text) {
-        struct Found {
-            std::uint64_t end;
-            int event;  // -1: none
-            bool block;
-            std::string text;
-            std::uint32_t crc;
-        };
-        std::vector<Found> found;
+        int last_event = -1;  // a trigger queued twice in a row within one read counts once
         for (char c : text) {
             stream_ += c;
-            if (!registered_) {
-                continue;
-            }
-            for (const auto& trigger : kTriggerTexts) {
-                const std::string_view t = trigger.text;
-                if (t.back() == c && stream_.size() >= t.size() &&
-                    std::string_view(stream_).substr(stream_.size() - t.size()) == t) {
-                    found.push_back({stream_.size(), trigger.event, false, {}, 0});
+            buffer_ += c;
+            const std::size_t end = stream_.size();
+            if (c == '\n') {
+                line_ = end;
+            } else if (EndsWith(kStart)) {
+                if (!InValue(end - kStart.size())) {
+                    open_ = true;
+                    LineAfterStart(end);
+                }
+            } else if (EndsWith(kEnd)) {
+                if (!InValue(end - kEnd.size())) {
+                    EndOfBlock(end);
+                    open_ = false;
+                    last_event = -1;
+                }
+            } else if (registered_) {
+                for (const auto& trigger : kTriggerTexts) {
+                    const std::string_view t = trigger.text;
+                    if (!EndsWith(t)) {
+                        continue;
+                    }
+                    const std::size_t begin = end - t.size();
+                    const bool counts =
+                        trigger.event == SynchHandle ? FirstLine(begin) : !InValue(begin);
+                    if (counts && last_event != trigger.event) {
+                        events.push_back(trigger.event);
+                        last_event = trigger.event;
+                    }
                 }
             }
         }
-        buffer_ += text;
-        if (text.find('}') != std::string_view::npos) {
-            for (;;) {
-                const std::size_t e = buffer_.find(kEnd);
-                if (e == std::string::npos) {
-                    break;
-                }
-                const std::size_t s = buffer_.find(kStart);
-                const std::uint64_t end = base_ + e + kEnd.size();
-                if (s != std::string::npos && s <= e) {
-                    std::string block = buffer_.substr(s + kStart.size(), e - s - kStart.size());
-                    const int event = Check(block);
-                    found.push_back({end, event, true, std::move(block), crc_});
-                }
-                buffer_.erase(0, e + kEnd.size());
-                base_ = end;
-                last_cut_ = end;
-            }
-        }
-        // No trigger text ends in "}", so nothing found ends on the same byte as a block.
-        std::stable_sort(found.begin(), found.end(),
-                         [](const Found& a, const Found& b) { return a.end < b.end; });
-        for (auto& f : found) {
-            if (f.event >= 0) {
-                events.push_back(f.event);
-            }
-            if (f.block) {
-                blocks.push_back(std::move(f.text));
-                block_crcs.push_back(f.crc);
-            }
-        }
-        // Open blocks that outgrew the limit are given up, oldest first.
+        // Open blocks that outgrew the limit are given up, oldest first; the block then begins at
+        // the next start marker.
         bool dropped = false;
         for (;;) {
             const std::size_t s = buffer_.find(kStart);
@@ -235,8 +221,18 @@ public:
             base_ += s + 1;
             dropped = true;
         }
-        if (dropped && buffer_.find(kStart) == std::string::npos) {
-            events.push_back(FORCE_RESYNC);
+        if (dropped) {
+            const std::size_t s = buffer_.find(kStart);
+            open_ = s != std::string::npos;
+            const std::size_t text_begin = open_ ? base_ + s + kStart.size() : 0;
+            if (open_ && text_begin > line_) {
+                LineAfterStart(text_begin);
+            } else if (open_ && text_begin > anchor_) {
+                anchor_ = text_begin;
+            }
+            if (!open_) {
+                events.push_back(FORCE_RESYNC);
+            }
         }
     }
 
@@ -259,16 +255,89 @@ public:
     std::vector<std::uint32_t> block_crcs;
 
 private:
+    bool EndsWith(std::string_view t) const {
+        return stream_.size() >= t.size() &&
+               std::string_view(stream_).substr(stream_.size() - t.size()) == t;
+    }
+    static bool ValueLine(char first) { return first == '<' || first == '[' || first == 'i'; }
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    // Inside a stored value: on a variable line of an open block, after the line's first byte.
+    bool InValue(std::size_t begin) const {
+        return open_ && begin > line_ && ValueLine(stream_[line_]);
+    }
+    void LineAfterStart(std::size_t at) { line_ = anchor_ = at; }
+    // Only blanks from the last start marker to begin.
+    bool FirstLine(std::size_t begin) const {
+        if (!open_ || begin < anchor_) {
+            return false;
+        }
+        for (std::size_t i = anchor_; i < begin; ++i) {
+            if (!Blank(stream_[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void EndOfBlock(std::size_t end) {
+        const std::size_t e = buffer_.size() - kEnd.size();
+        const std::size_t s = buffer_.find(kStart);
+        if (s != std::string::npos && s < e) {
+            std::string block = buffer_.substr(s + kStart.size(), e - s - kStart.size());
+            const int event = Check(block);
+            if (event >= 0) {
+                events.push_back(event);
+            }
+            blocks.push_back(std::move(block));
+            block_crcs.push_back(crc_);
+        }
+        buffer_.clear();
+        base_ = end;
+        last_cut_ = end;
+    }
+
+    // The gateway's lines: "Clear Remote CRC" right after a start marker (the block's beginning,
+    // or a start marker not in a value), blanks allowed, resets the CRC; the last line beginning
+    // with "RemoteCRC" carries it.
     int Check(std::string_view block) {
         if (block.empty()) {
             return -1;
         }
-        const std::size_t tail = block.find("RemoteCRC");
-        const std::size_t clear = block.find("Clear Remote CRC");
-        std::size_t from = 0;
-        if (clear != std::string_view::npos) {
+        std::size_t from = std::string_view::npos;
+        std::size_t tail = std::string_view::npos;
+        std::size_t line = 0;
+        for (std::size_t i = 0; i <= block.size(); ++i) {
+            const bool after_start =
+                i == 0 || (i >= kStart.size() && line == i &&
+                           block.substr(i - kStart.size(), kStart.size()) == kStart);
+            if (after_start) {
+                std::size_t k = i;
+                while (k < block.size() && Blank(block[k])) {
+                    ++k;
+                }
+                if (block.substr(k, 16) == "Clear Remote CRC") {
+                    from = k + 16;
+                }
+            }
+            if (line == i && block.substr(i, 9) == "RemoteCRC") {
+                tail = i;
+            }
+            if (i == block.size()) {
+                break;
+            }
+            if (block[i] == '\n') {
+                line = i + 1;
+            } else if (block.substr(i, kStart.size()) == kStart &&
+                       !(i > line && ValueLine(block[line]))) {
+                line = i + kStart.size();
+                // The bytes of the marker itself are skipped.
+                i = line - 1;
+            }
+        }
+        if (from != std::string_view::npos) {
             crc_ = 0;
-            from = clear + 16;
+        } else {
+            from = 0;
         }
         const std::size_t to = tail == std::string_view::npos ? block.size() : tail;
         if (from < to) {
@@ -287,10 +356,13 @@ private:
     std::size_t limit_;
     bool registered_ = false;
     std::string stream_;
-    std::string buffer_;
+    std::string buffer_;  // the stream after the last block's end marker
     std::uint64_t base_ = 0;
     std::uint64_t last_cut_ = 0;
     std::uint32_t crc_ = 0;
+    bool open_ = false;
+    std::size_t line_ = 0;
+    std::size_t anchor_ = 0;
 };
 
 }  // namespace
@@ -385,7 +457,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (through_port) {
                 for (std::size_t at = 0; at < piece.size(); at += kReadSize) {
                     const std::string_view read = piece.substr(at, kReadSize);
-                    model.Receive(read.substr(0, read.find('\0')));
+                    std::string without_nul(read);
+                    without_nul.erase(std::remove(without_nul.begin(), without_nul.end(), '\0'),
+                                      without_nul.end());
+                    model.Receive(without_nul);
                 }
                 port.Listener()->DataReceived(piece.data(), piece.size());
             } else {

@@ -11,7 +11,8 @@ from .persist import macro_fits
 from .vartable import FIRST_MACRO, NUM_MACROS, MAX_DESTINATIONS
 
 
-# Texts the console reacts to wherever they appear in the stream; a stored text must not carry them.
+# Texts the console reacts to in the stream. A real gateway stores them in names and descriptions
+# like any other text; the simulator refuses them unless started with --store-marker-texts.
 RESERVED_TEXTS = ('{Start Remote Logging}', '{End Remote Logging}', 'RemoteCRC', 'Clear Remote CRC', 'ZORA>',
                   'root:', 'bfin>', 'o stop autoboot:', 'Login incorrect', 'blackfin login:', 'Password:')
 
@@ -68,12 +69,12 @@ def split_quoted(rest):
     return rest[:first], rest[first + 1:last]
 
 
-def check_text(text, capacity, what):
+def check_text(gw, text, capacity, what):
     if len(text) > capacity - 1:
         raise CommandError('%s too long (at most %d characters)' % (what, capacity - 1))
     if '"' in text or '\r' in text:
         raise CommandError('%s may not contain a double quote' % what)
-    if any(marker in text for marker in RESERVED_TEXTS):
+    if gw.refuse_marker_texts and any(marker in text for marker in RESERVED_TEXTS):
         raise CommandError('%s may not contain a console marker' % what)
     return text
 
@@ -231,7 +232,7 @@ def group_enable(gw, session, rest):
 def group_name(gw, session, rest):
     fields, name = split_quoted(rest)
     g = in_range(ints(fields, 1)[0], 1, 12, 'Group') - 1
-    gw.state.set_element('group_name', g, check_text(name, 10, 'Name'))
+    gw.state.set_element('group_name', g, check_text(gw, name, 10, 'Name'))
     return []
 
 
@@ -241,7 +242,7 @@ def group_set(gw, session, rest):
         fields, name = split_quoted(rest)
         _sub, k = ints(fields, 2)
         in_range(k, 0, 9, 'Group set')
-        gw.state.set_element('group_set_descriptions', k, check_text(name, 101, 'Description'))
+        gw.state.set_element('group_set_descriptions', k, check_text(gw, name, 101, 'Description'))
         return []
     sub, k = ints(rest, 2)
     if sub != 0:
@@ -256,7 +257,7 @@ def group_set(gw, session, rest):
 def radio_name(gw, session, rest):
     fields, name = split_quoted(rest)
     p = port_index(ints(fields, 1)[0])
-    gw.state.set_element('radio_name', p, check_text(name, 10, 'Name'))
+    gw.state.set_element('radio_name', p, check_text(gw, name, 10, 'Name'))
     return []
 
 
@@ -264,7 +265,7 @@ def radio_name(gw, session, rest):
 def radio_description(gw, session, rest):
     fields, text = split_quoted(rest)
     p = port_index(ints(fields, 1)[0])
-    gw.state.set_element('radio_description', p, check_text(text, 101, 'Description'))
+    gw.state.set_element('radio_description', p, check_text(gw, text, 101, 'Description'))
     return []
 
 
@@ -515,7 +516,7 @@ def destination_field(gw, session, rest):
         dests[d] = radio.change_kind(dests[d], kind)
     elif field == 1:
         d, dest = _existing_dest(gw, number)
-        dest['de'] = radio.cut_description(check_text(value, 101, 'Description'))
+        dest['de'] = radio.cut_description(check_text(gw, value, 101, 'Description'))
     elif field == 2:
         d, dest = _existing_dest(gw, number)
         try:
@@ -672,7 +673,7 @@ def password(gw, session, rest):
         raise CommandError('Bad password command')
     if '>' in text:
         raise CommandError('Password may not contain ">"')
-    gw.state.set('user_password' if level == 1 else 'admin_password', check_text(text, 16, 'Password'))
+    gw.state.set('user_password' if level == 1 else 'admin_password', check_text(gw, text, 16, 'Password'))
     return ['Password changed']
 
 

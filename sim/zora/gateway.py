@@ -38,6 +38,7 @@ class Gateway:
         self.forced = {'ptt': 0, 'tones': 0}
         self.down = False
         self.no_ping_answers = False
+        self.refuse_marker_texts = True
         self.stopping = threading.Event()
         self.state.listeners.append(self._note_change)
         with self.lock:

@@ -57,7 +57,7 @@ class Simulator:
                  serial_pty=False, password='*7086', firmware='V3.18', user_password='user',
                  admin_password='admin', reset_seconds=3.0, boot_loader=False, usb=False, autoboot_step=1.0,
                  verbose=False, voip_port=None, voip_console_port=23000, voip_echo=False, heartbeat_seconds=1.0,
-                 demo_activity=False):
+                 demo_activity=False, store_marker_texts=False):
         prepare_state_dir(state_dir, usb)
         ftp_log = logging.getLogger('pyftpdlib')
         if not ftp_log.handlers:
@@ -70,6 +70,7 @@ class Simulator:
         self.gw.autoboot_step = autoboot_step
         self.gw.heartbeat_seconds = heartbeat_seconds
         self.gw.demo_activity = demo_activity
+        self.gw.refuse_marker_texts = not store_marker_texts
         self.host = host
         self.stop_event = threading.Event()
         self.threads = []

@@ -135,6 +135,10 @@ void ConnectionManager::Dispatch(int event) {
     } else if (event == STOP_CONNECTING) {
         state_ = 0;
         link_.SendText(kClientExit);
+    } else if (GatewayRestartedWhileSynchronizing(event)) {
+        main_window_.LogVerbose("Reconnecting (the gateway restarted while synchronizing)...");
+        AddLogRow("", "", "Gateway restarted:", "reopening the connection");
+        state_ = 1;
     } else if (state_ >= 0 && state_ < kStateCount) {
         (this->*kStateHandlers[state_])(event);
     }
@@ -148,6 +152,14 @@ void ConnectionManager::Dispatch(int event) {
     if (state_ != previous) {
         Dispatch(ENTERING_STATE);
     }
+}
+
+// Once the client has answered, a boot-loader or shell prompt means the gateway was reset: on a
+// serial line it keeps answering the console's "\r" with that prompt, so the byte watchdog of the
+// synchronising states would never fire.
+bool ConnectionManager::GatewayRestartedWhileSynchronizing(int event) const {
+    return state_ >= 4 && state_ <= 6 &&
+           (event == BootLoaderPromptHandle || event == DSPRootPromptHandle);
 }
 
 void ConnectionManager::CloseLinkReportingFailure() {

@@ -73,6 +73,7 @@ private:
                    std::string_view c4 = {});
     void CloseLinkReportingFailure();
     void ReportOpenFailure(const std::string& location, bool serial);
+    bool GatewayRestartedWhileSynchronizing(int event) const;
 
     void NotConnected(int event);
     void OpeningConnection(int event);

@@ -3,7 +3,6 @@
 #include "source/link/SerialCommClass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "ConsoleVersion.h"
@@ -19,9 +18,14 @@ constexpr std::string_view kRemoteCrc = "RemoteCRC";
 
 constexpr int kStartMarkerIndex = static_cast<int>(kTriggerTexts.size());
 constexpr int kEndMarkerIndex = kStartMarkerIndex + 1;
+constexpr int kLineBreakIndex = kStartMarkerIndex + 2;
 
 // Enough of the stream's tail to hold the beginning of a start marker whose end is still to come.
 constexpr std::uint64_t kMarkerTail = kStartMarker.size() - 1;
+
+// Discarded text is erased from the buffer's front once it is at least this large and outweighs
+// what is kept.
+constexpr std::size_t kMinimumCompaction = 4096;
 
 std::vector<std::string_view> MatchedTexts() {
     std::vector<std::string_view> texts;
@@ -30,7 +34,62 @@ std::vector<std::string_view> MatchedTexts() {
     }
     texts.push_back(kStartMarker);
     texts.push_back(kEndMarker);
+    texts.push_back("\n");
     return texts;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first characters of the persistent format's variable lines (scalars, section headers and
+// rows); stored values only ever occur on such lines.
+bool StartsValueLine(char c) {
+    return c == '<' || c == '[' || c == 'i';
+}
+
+// Where the gateway's own lines of a block are: its first line "Clear Remote CRC" when the block
+// starts a full report, and its last line "RemoteCRC 0x..." with the CRC. A line starts at the
+// block's beginning, after a line feed, and after a start marker that is not inside a stored
+// value (a block whose end marker was lost runs on into the next one). A stored value never
+// starts a line, so a value holding those texts is not taken for them.
+struct GatewayLines {
+    std::size_t after_clear = std::string_view::npos;  // covered text begins here (last one)
+    std::size_t crc_line = std::string_view::npos;     // last line starting with "RemoteCRC"
+};
+
+GatewayLines FindGatewayLines(std::string_view block) {
+    GatewayLines lines;
+    const auto after_start_marker = [&](std::size_t at) {
+        std::size_t first = at;
+        while (first < block.size() && IsBlank(block[first])) {
+            ++first;
+        }
+        if (block.substr(first, kClearRemoteCrc.size()) == kClearRemoteCrc) {
+            lines.after_clear = first + kClearRemoteCrc.size();
+        }
+    };
+    const auto line_at = [&](std::size_t at) {
+        if (block.substr(at, kRemoteCrc.size()) == kRemoteCrc) {
+            lines.crc_line = at;
+        }
+    };
+    std::size_t line_start = 0;
+    after_start_marker(0);
+    line_at(0);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (block[i] == '\n') {
+            line_start = i + 1;
+            line_at(line_start);
+        } else if (block[i] == '{' && block.substr(i, kStartMarker.size()) == kStartMarker &&
+                   !(i > line_start && StartsValueLine(block[line_start]))) {
+            line_start = i + kStartMarker.size();
+            after_start_marker(line_start);
+            line_at(line_start);
+            i = line_start - 1;
+        }
+    }
+    return lines;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -137,13 +196,17 @@ bool SerialCommClass::CloseLink() {
 }
 
 void SerialCommClass::DataReceived(const char* data, std::size_t length) {
+    std::string without_nul;
     while (length > 0) {
         const std::size_t read = std::min(length, kMaxReadSize);
-        // A NUL ends the text of a read; the rest of that read is dropped.
-        const void* nul = std::memchr(data, '\0', read);
-        const std::size_t used =
-            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : read;
-        const std::string_view text(data, used);
+        std::string_view text(data, read);
+        // NUL bytes (telnet pads a carriage return with one) carry nothing: only they are dropped.
+        if (text.find('\0') != std::string_view::npos) {
+            without_nul.assign(text);
+            without_nul.erase(std::remove(without_nul.begin(), without_nul.end(), '\0'),
+                              without_nul.end());
+            text = without_nul;
+        }
         ReceiveText(text);
         if (view_ != nullptr && view_->TerminalVisible()) {
             view_->TerminalAddText(text);
@@ -157,21 +220,94 @@ void SerialCommClass::DataReceived(const char* data, std::size_t length) {
 // follows a block finds the block already read.
 void SerialCommClass::ReceiveText(std::string_view text) {
     bytes_received_ += text.size();
-    matcher_.Feed(text.data(), text.size(), [this](int index, std::uint64_t end) {
-        if (index == kStartMarkerIndex) {
-            start_markers_.push_back(end - kStartMarker.size());
-        } else if (index == kEndMarkerIndex) {
-            pending_.push_back({kBlockEnd, end - kEndMarker.size()});
-        } else if (triggers_registered_) {
-            pending_.push_back({kTriggerTexts[static_cast<std::size_t>(index)].event, 0});
-        }
-    });
+    // Room is made by dropping discarded text rather than by growing, once that text is a fair
+    // share of the buffer (each compaction then moves at most twice what it drops).
+    if (buffer_.size() + text.size() > buffer_.capacity() &&
+        buffer_dead_ * 2 >= buffer_.size() - buffer_dead_) {
+        buffer_.erase(0, buffer_dead_);
+        buffer_dead_ = 0;
+    }
+    // Appended first: the matcher looks back at the current line and block.
     buffer_.append(text);
+    int last_queued = kBlockEnd - 1;
+    matcher_.Feed(text.data(), text.size(), [this, &last_queued](int index, std::uint64_t end) {
+        Matched(index, end, last_queued);
+    });
     HandlePending();
     BoundBuffer();
     if (view_ != nullptr) {
         view_->BytesReceived(bytes_received_);
     }
+}
+
+// One text found in the stream. A trigger text or block marker inside a block's stored value (a
+// description that reads "ZORA>") is neither prompt nor marker, and "Clear Remote CRC" counts only
+// as the first line after a start marker. The same trigger repeated within one read is queued
+// once: a run of prompts behind a step that waits (paced sending) would otherwise be replayed one
+// after the other.
+void SerialCommClass::Matched(int index, std::uint64_t end, int& last_queued) {
+    if (index == kLineBreakIndex) {
+        line_start_ = end;
+        return;
+    }
+    if (index == kStartMarkerIndex) {
+        const std::uint64_t begin = end - kStartMarker.size();
+        start_markers_.push_back(begin);
+        if (!InBlockValue(begin)) {
+            block_open_ = true;
+            StartBlockLine(end);
+        }
+        return;
+    }
+    if (index == kEndMarkerIndex) {
+        const std::uint64_t begin = end - kEndMarker.size();
+        if (InBlockValue(begin)) {
+            return;
+        }
+        pending_.push_back({kBlockEnd, begin});
+        last_queued = kBlockEnd;
+        block_open_ = false;
+        return;
+    }
+    if (!triggers_registered_) {
+        return;
+    }
+    const TriggerText& trigger = kTriggerTexts[static_cast<std::size_t>(index)];
+    const std::uint64_t begin = end - trigger.text.size();
+    const bool counts =
+        trigger.event == SynchHandle ? OnBlockFirstLine(begin) : !InBlockValue(begin);
+    if (!counts || last_queued == trigger.event) {
+        return;
+    }
+    pending_.push_back({trigger.event, 0});
+    last_queued = trigger.event;
+}
+
+// The text after a start marker begins a line, and may begin with "Clear Remote CRC".
+void SerialCommClass::StartBlockLine(std::uint64_t at) {
+    line_start_ = at;
+    block_anchor_ = at;
+    block_blank_until_ = at;
+    block_has_text_ = false;
+}
+
+bool SerialCommClass::InBlockValue(std::uint64_t begin) const {
+    return block_open_ && begin > line_start_ && StartsValueLine(ByteAt(line_start_));
+}
+
+// Only blanks between the last start marker and the text at begin. The scan goes on from where
+// it stopped last, so a block holding many such texts is still read once.
+bool SerialCommClass::OnBlockFirstLine(std::uint64_t begin) {
+    if (!block_open_ || begin < block_anchor_) {
+        return false;
+    }
+    while (!block_has_text_ && block_blank_until_ < begin) {
+        block_has_text_ = !IsBlank(ByteAt(block_blank_until_));
+        if (!block_has_text_) {
+            ++block_blank_until_;
+        }
+    }
+    return !block_has_text_;
 }
 
 // What the matcher found waits in a queue until handled: a chunk received while an earlier one is
@@ -189,28 +325,22 @@ void SerialCommClass::HandlePending() {
 }
 
 // An end marker closes the block that begins at the first start marker before it; an end marker
-// without one only discards the text up to it. The buffer is cut before the block is handled, so
-// a chunk that arrives meanwhile finds it consistent.
+// without one only discards the text up to it. The block is copied out and the buffer cut before
+// it is handled, so a chunk that arrives meanwhile finds the buffer consistent.
 void SerialCommClass::ExtractBlock(std::uint64_t end) {
     const std::uint64_t cut = end + kEndMarker.size();
     if (cut <= buffer_base_) {
         return;
     }
-    const std::uint64_t old_base = buffer_base_;
-    std::string taken = std::move(buffer_);
-    buffer_.assign(taken, std::min<std::size_t>(cut - old_base, taken.size()));
-    buffer_base_ = cut;
-
-    std::string_view block;
+    std::string block;
     bool has_block = false;
     if (!start_markers_.empty() && start_markers_.front() < end) {
         const std::uint64_t text_begin = start_markers_.front() + kStartMarker.size();
-        block = std::string_view(taken).substr(text_begin - old_base, end - text_begin);
+        block.assign(buffer_, buffer_dead_ + (text_begin - buffer_base_), end - text_begin);
         has_block = true;
     }
-    while (!start_markers_.empty() && start_markers_.front() < buffer_base_) {
-        start_markers_.pop_front();
-    }
+    DiscardBefore(cut);
+    start_markers_.DropBelow(buffer_base_);
     if (has_block) {
         HandleBlock(block);
     }
@@ -227,19 +357,57 @@ void SerialCommClass::BoundBuffer() {
     }
     const std::uint64_t stream_end = matcher_.Consumed();
     bool dropped_block = false;
-    while (!start_markers_.empty() && stream_end - start_markers_.front() > block_size_limit_) {
-        start_markers_.pop_front();
+    bool gave_up = false;
+    if (!start_markers_.empty() && stream_end - start_markers_.front() > block_size_limit_) {
+        start_markers_.DropBelow(stream_end - block_size_limit_);
         dropped_block = start_markers_.empty();
+        gave_up = true;
     }
-    std::uint64_t keep_from = start_markers_.empty()
-                                  ? (stream_end > kMarkerTail ? stream_end - kMarkerTail : 0)
-                                  : start_markers_.front();
-    if (keep_from > buffer_base_) {
-        buffer_.erase(0, std::min<std::size_t>(keep_from - buffer_base_, buffer_.size()));
-        buffer_base_ = keep_from;
+    if (gave_up) {
+        // The block now begins at the next start marker still waiting, if any.
+        block_open_ = !start_markers_.empty();
+        const std::uint64_t text_begin =
+            block_open_ ? start_markers_.front() + kStartMarker.size() : 0;
+        if (block_open_ && text_begin > line_start_) {
+            StartBlockLine(text_begin);
+        } else if (block_open_ && text_begin > block_anchor_) {
+            block_anchor_ = text_begin;
+            block_blank_until_ = text_begin;
+            block_has_text_ = false;
+        }
     }
+    const std::uint64_t keep_from = start_markers_.empty()
+                                        ? (stream_end > kMarkerTail ? stream_end - kMarkerTail : 0)
+                                        : start_markers_.front();
+    DiscardBefore(keep_from);
     if (dropped_block) {
         Dispatch(FORCE_RESYNC);
+    }
+}
+
+void SerialCommClass::OffsetQueue::DropBelow(std::uint64_t bound) {
+    const auto first = offsets_.begin() + static_cast<std::ptrdiff_t>(head_);
+    head_ =
+        static_cast<std::size_t>(std::lower_bound(first, offsets_.end(), bound) - offsets_.begin());
+    if (head_ == offsets_.size()) {
+        offsets_.clear();
+        head_ = 0;
+    } else if (head_ >= kMinimumCompaction && head_ >= offsets_.size() - head_) {
+        offsets_.erase(offsets_.begin(), offsets_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+}
+
+void SerialCommClass::DiscardBefore(std::uint64_t offset) {
+    if (offset <= buffer_base_) {
+        return;
+    }
+    const std::size_t live = buffer_.size() - buffer_dead_;
+    buffer_dead_ += static_cast<std::size_t>(std::min<std::uint64_t>(offset - buffer_base_, live));
+    buffer_base_ = offset;
+    if (buffer_dead_ >= kMinimumCompaction && buffer_dead_ >= buffer_.size() - buffer_dead_) {
+        buffer_.erase(0, buffer_dead_);
+        buffer_dead_ = 0;
     }
 }
 
@@ -257,18 +425,19 @@ void SerialCommClass::HandleBlock(std::string_view block) {
 }
 
 // The CRC runs over all logged text since the last "Clear Remote CRC", carriage returns left out;
-// each block ends with the gateway's value after "RemoteCRC".
+// each block ends with the gateway's value on its "RemoteCRC" line. Both lines are recognised only
+// where the gateway writes them (first and last line), never inside a stored value.
 void SerialCommClass::CheckRemoteCrc(std::string_view block) {
     if (block.empty()) {
         return;
     }
-    const std::size_t tail_at = block.find(kRemoteCrc);
+    const GatewayLines lines = FindGatewayLines(block);
+    const std::size_t tail_at = lines.crc_line;
     const std::size_t covered_end = tail_at == std::string_view::npos ? block.size() : tail_at;
     std::size_t covered_begin = 0;
-    const std::size_t clear_at = block.find(kClearRemoteCrc);
-    if (clear_at != std::string_view::npos) {
+    if (lines.after_clear != std::string_view::npos) {
         remote_crc_.reset();
-        covered_begin = clear_at + kClearRemoteCrc.size();
+        covered_begin = lines.after_clear;
     }
     if (covered_begin < covered_end) {
         remote_crc_.add_bytes_skipping_carriage_returns(

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "source/link/CommandSink.h"
 #include "source/link/ConnectionCommands.h"
@@ -81,15 +82,23 @@ public:
 
     std::uint16_t SequenceCounter() const { return sequence_counter_; }
     std::uint32_t RemoteCrc() const { return remote_crc_.value(); }
-    std::size_t BufferedBytes() const { return buffer_.size(); }
+    std::size_t BufferedBytes() const { return buffer_.size() - buffer_dead_; }
     bool TriggersRegistered() const { return triggers_registered_; }
     void SetBlockSizeLimit(std::size_t limit) { block_size_limit_ = limit; }
 
 private:
     void RegisterTriggers() { triggers_registered_ = true; }
+    void Matched(int index, std::uint64_t end, int& last_queued);
+    bool InBlockValue(std::uint64_t begin) const;
+    bool OnBlockFirstLine(std::uint64_t begin);
+    void StartBlockLine(std::uint64_t at);
+    char ByteAt(std::uint64_t offset) const {
+        return buffer_[buffer_dead_ + (offset - buffer_base_)];
+    }
     void HandlePending();
     void ExtractBlock(std::uint64_t end_marker);
     void BoundBuffer();
+    void DiscardBefore(std::uint64_t offset);
     void HandleBlock(std::string_view block);
     void CheckRemoteCrc(std::string_view block);
     void Dispatch(int event);
@@ -113,18 +122,42 @@ private:
     std::uint16_t sequence_counter_ = 0;
     crc_t remote_crc_;
 
-    // The receive buffer holds the stream from offset buffer_base_ on. Matching is done once per
-    // byte as it arrives; what the matcher found waits in these queues until handled, so a chunk
-    // received while an earlier one is being handled (a nested event loop) keeps stream order.
+    // The receive buffer holds the stream from offset buffer_base_ on, starting buffer_dead_ bytes
+    // into buffer_ (the text before is discarded, and erased only once it outweighs the rest, so
+    // trimming stays linear in the bytes received). Matching is done once per byte as it arrives;
+    // what the matcher found waits in these queues until handled, so a chunk received while an
+    // earlier one is being handled (a nested event loop) keeps stream order.
     StreamMatcher matcher_;
     std::string buffer_;
+    std::size_t buffer_dead_ = 0;
     std::uint64_t buffer_base_ = 0;
+    // Where the stream stands, for telling the gateway's own lines from text inside a stored value:
+    // whether a block is open (a start marker, no end marker yet), the start of the current line,
+    // the text after the last start marker, and how far that text is known to be blank.
+    bool block_open_ = false;
+    std::uint64_t line_start_ = 0;
+    std::uint64_t block_anchor_ = 0;
+    std::uint64_t block_blank_until_ = 0;
+    bool block_has_text_ = false;
     struct Pending {
         int event;                 // a trigger event, or kBlockEnd
         std::uint64_t end_marker;  // offset of the end marker
     };
     static constexpr int kBlockEnd = -1;
     std::deque<Pending> pending_;
-    std::deque<std::uint64_t> start_markers_;  // offsets of start markers still in the buffer
+    // Offsets of the start markers still in the buffer, rising; the oldest leave from the front,
+    // many at once (a stream of start markers that never end costs one search per read).
+    class OffsetQueue {
+    public:
+        bool empty() const { return head_ == offsets_.size(); }
+        std::uint64_t front() const { return offsets_[head_]; }
+        void push_back(std::uint64_t offset) { offsets_.push_back(offset); }
+        void DropBelow(std::uint64_t bound);
+
+    private:
+        std::vector<std::uint64_t> offsets_;
+        std::size_t head_ = 0;
+    };
+    OffsetQueue start_markers_;
     std::size_t block_size_limit_ = kDefaultBlockSizeLimit;
 };

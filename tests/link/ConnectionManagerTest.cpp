@@ -40,10 +40,15 @@ protected:
     // The gateway's answers to what the console writes; tests change them.
     std::string Answer(const std::string& written) {
         if (written == " \r") {
-            return shell_prompt;
+            // A blank line is answered with the prompt the gateway is at.
+            return client_running ? "\nZORA>" : shell_prompt;
         }
         if (written == kClientStart) {
+            client_running = client_answers;
             return client_answers ? "ZORA>" : "";
+        }
+        if (written == "\x18") {
+            client_running = false;
         }
         if (written == "!N214 1!") {
             return "Remote logging enabled " + source_report + "\nZORA>";
@@ -131,6 +136,7 @@ protected:
     bool ping_gets_prompt = true;
     bool ping_gets_block = true;
     bool login_accepted = true;
+    bool client_running = false;
 };
 
 // ---- starting a connection --------------------------------------------------------------------
@@ -236,6 +242,20 @@ TEST_F(ConnectionManagerTest, BootLoaderPromptBootsTheFirmwarePaced) {
     EXPECT_EQ(clock.waits.size(), std::string("run bootcmd\r").size());
     EXPECT_EQ(Count("r"), 1);
     EXPECT_EQ(manager.State(), 2);
+}
+
+// Forty prompts in one read (the gateway answering each " \r" sent meanwhile) boot it once, not
+// forty times 1.2 s of paced sending.
+TEST_F(ConnectionManagerTest, BurstOfBootLoaderPromptsInOneReadBootsOnce) {
+    shell_prompt = "";
+    Run(START_CONNECTING);
+    std::string burst;
+    for (int i = 0; i < 40; ++i) {
+        burst += "bfin> \r\n";
+    }
+    port.Receive(burst);
+    EXPECT_EQ(clock.waits.size(), std::string("run bootcmd\r").size());
+    EXPECT_EQ(Count("r"), 1);
 }
 
 TEST_F(ConnectionManagerTest, ClientStartGivesUpAfterNineSends) {
@@ -518,6 +538,45 @@ TEST_F(SynchronisationWatchdogTest, SlowReportIsWaitedFor) {
     port.Receive("ZORA>");
     EXPECT_EQ(manager.State(), 7);
 }
+
+// A gateway reset while the console synchronises: the boot loader or the shell answers instead of
+// the client, and the connection is opened again from the start.
+struct RestartCase {
+    int state;
+    const char* prompt;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << "State" << c.state << "_" << (c.prompt[2] == 'b' ? "BootLoader" : "Shell");
+}
+
+class GatewayRestartTest : public ConnectionManagerTest,
+                           public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(GatewayRestartTest, BootLoaderOrShellPromptWhileSynchronisingReopens) {
+    shell_prompt = "ZORA>";
+    source_report = GetParam().state == 4 ? "" : source_report;
+    sync_answers = GetParam().state != 5;
+    prompt_after_report = GetParam().state != 6;
+    Run(START_CONNECTING);
+    ASSERT_EQ(manager.State(), GetParam().state);
+    const std::size_t seen = status.states.size();
+
+    port.Receive(GetParam().prompt);
+    EXPECT_NE(std::find(status.states.begin() + static_cast<std::ptrdiff_t>(seen),
+                        status.states.end(), 1),
+              status.states.end());
+    EXPECT_TRUE(Logged("Reconnecting (the gateway restarted while synchronizing)..."));
+    EXPECT_EQ(RowsContaining("Gateway restarted:"), 1);
+    EXPECT_EQ(manager.State(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GatewayRestartTest,
+                         ::testing::Values(RestartCase{4, "\r\nbfin> "},
+                                           RestartCase{5, "\r\nbfin> "},
+                                           RestartCase{6, "\r\nbfin> "},
+                                           RestartCase{4, "\r\nroot:/> "},
+                                           RestartCase{6, "\r\nroot:/> "}));
 
 TEST_F(ConnectionManagerTest, StopConnectingWritesClientExitAndCloses) {
     ConnectSerially();

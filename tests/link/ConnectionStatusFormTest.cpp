@@ -52,6 +52,22 @@ TEST(ConnectionStatusFormTest, ShowsConnectionInfoAndLogRowsAndClears) {
     EXPECT_TRUE(memo->toPlainText().isEmpty());
 }
 
+// A flood of events cannot fill memory through the log: it keeps the newest rows and says so.
+TEST(ConnectionStatusFormTest, LogKeepsTheNewest2000RowsAndSaysSo) {
+    TConnectionStatusForm form({});
+    for (int row = 0; row < 5000; ++row) {
+        form.AppendLogRow(FormatLogRow("Connected", "PromptHandle", std::to_string(row)));
+    }
+    auto* memo = Control<QPlainTextEdit>(form, "ConnectionStatusMemo");
+    EXPECT_EQ(memo->document()->blockCount(), 2000);
+    const QStringList rows = memo->toPlainText().split('\n');
+    EXPECT_EQ(rows.front().toStdString(), FormatLogRow("Connected", "PromptHandle", "3000"));
+    EXPECT_EQ(rows.back().toStdString(), FormatLogRow("Connected", "PromptHandle", "4999"));
+    const auto* note = form.findChild<QLabel*>("LogLimitNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Only the newest 2,000 rows are kept.");
+}
+
 TEST(ConnectionStatusFormTest, DetailsTogglesBetweenTheLeftColumnAndTheLog) {
     TConnectionStatusForm form({});
     EXPECT_EQ(form.width(), TConnectionStatusForm::kMinimumWidth);

@@ -48,9 +48,13 @@ protected:
 
 // ---- trigger events ------------------------------------------------------------------------
 
+// "Clear Remote CRC" counts only as a block's first line (see TriggerPlacementTest).
 TEST_F(SerialCommClassTest, EachTriggerTextRaisesItsEventAndZoraPromptArrivesAsPromptHandle) {
     OpenSerial();
     for (const auto& trigger : kTriggerTexts) {
+        if (trigger.event == SynchHandle) {
+            continue;
+        }
         SCOPED_TRACE(std::string(trigger.text));
         port.Receive("xx " + std::string(trigger.text) + " yy");
         EXPECT_EQ(TakeEvents(), std::vector<int>{trigger.event});
@@ -78,21 +82,113 @@ TEST_F(SerialCommClassTest, TriggerSplitAcrossReadsIsFoundOnce) {
 
 TEST_F(SerialCommClassTest, EveryOccurrenceRaisesItsEventInStreamOrder) {
     OpenSerial();
-    port.Receive("ZORA>+root:++(telnet 3).Save Complete.ZORA>");
+    port.Receive("ZORA>+root:+(telnet 3).+Save Complete.ZORA>");
     EXPECT_EQ(TakeEvents(),
               (std::vector<int>{PromptHandle, OldFirmFinished, DSPRootPromptHandle, OldFirmFinished,
-                                OldFirmFinished, Telnet3SourceHandle, SaveFinished, PromptHandle}));
+                                Telnet3SourceHandle, OldFirmFinished, SaveFinished, PromptHandle}));
 }
 
-TEST_F(SerialCommClassTest, NulCutsTheRestOfItsRead) {
+// A burst of prompts in one read (a gateway answering each of the console's "\r" while a paced
+// send waited) is one prompt, not a queue of them to be answered one after the other.
+TEST_F(SerialCommClassTest, RepeatedTriggerWithinOneReadIsRaisedOnce) {
+    OpenSerial();
+    std::string burst;
+    for (int i = 0; i < 40; ++i) {
+        burst += "bfin> \r\n";
+    }
+    port.Receive(burst);
+    EXPECT_EQ(TakeEvents(), std::vector<int>{BootLoaderPromptHandle});
+    port.Receive("bfin> ");
+    port.Receive("bfin> ");
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{BootLoaderPromptHandle, BootLoaderPromptHandle}));
+}
+
+// Telnet pads a carriage return with a NUL; only the NUL bytes go, the rest of the read counts.
+TEST_F(SerialCommClassTest, NulBytesAreDroppedAndTheRestOfTheReadKept) {
     OpenSerial();
     view.terminal_visible = true;
-    const std::string read("ZORA>\0root:", 11);
-    port.Receive(read);
-    port.Receive("bfin>");
-    EXPECT_EQ(TakeEvents(), (std::vector<int>{PromptHandle, BootLoaderPromptHandle}));
-    EXPECT_EQ(view.terminal, (std::vector<std::string>{"ZORA>", "bfin>"}));
+    port.Receive(std::string("ZORA>\0root:\0", 12));
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{PromptHandle, DSPRootPromptHandle}));
+    EXPECT_EQ(view.terminal, std::vector<std::string>{"ZORA>root:"});
+
+    std::string padded = RemoteLoggingBlock("<port_active=0x0001>\r\n");
+    for (std::size_t at = padded.find('\r'); at != std::string::npos;
+         at = padded.find('\r', at + 2)) {
+        padded.insert(at + 1, 1, '\0');
+    }
+    port.Receive(padded.substr(0, padded.size() - 5));
+    port.Receive(padded.substr(padded.size() - 5));
+    EXPECT_EQ(mirror.blocks.size(), 1u);
+    EXPECT_EQ(TakeEvents(), (std::vector<int>{SynchHandle, CORRECT_CRC_RECEIVED}));
 }
+
+// Where a trigger text counts: a stored value holding one (a destination description "ZORA>") is
+// no prompt, while the gateway's own lines are, even inside a block whose end never came (a reset
+// in the middle of the full report).
+struct PlacementCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<int> events;  // trigger events, CRC results left out
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerPlacementTest : public SerialCommClassTest,
+                             public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(TriggerPlacementTest, RaisesOnlyTheGatewaysOwnPrompts) {
+    OpenSerial();
+    for (const auto& read : GetParam().reads) {
+        port.Receive(read);
+    }
+    std::vector<int> events;
+    for (int event : sink.events) {
+        if (event != CORRECT_CRC_RECEIVED && event != FORCE_RESYNC) {
+            events.push_back(event);
+        }
+    }
+    EXPECT_EQ(events, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerPlacementTest,
+    ::testing::Values(
+        PlacementCase{
+            "PromptInADestinationRow",
+            {"ZORA>" + RemoteLoggingBlock("i[4]={de=\"ZORA> bfin> root:\"}\n", false) + "\nZORA>"},
+            {PromptHandle, PromptHandle}},
+        PlacementCase{"PromptInAScalarSplitOverReads",
+                      {"{Start Remote Logging}\n<radio_description=\"Pass",
+                       "word: (telnet 2).\">\n", "RemoteCRC 0x0\n{End Remote Logging}"},
+                      {}},
+        PlacementCase{"BootLoaderPromptOnItsOwnLineInAnOpenBlock",
+                      {"{Start Remote Logging}\nClear Remote CRC\n<x=1>\n<y=\"ab",
+                       "\r\nHit any key to stop autoboot:  0 \r\nbfin> "},
+                      {SynchHandle, ShouldWeRunHandle, BootLoaderPromptHandle}},
+        PlacementCase{"ClearRemoteCrcAfterBlankLines",
+                      {"{Start Remote Logging}\r\n\r\nClear Remote CRC\n"},
+                      {SynchHandle}},
+        PlacementCase{"ClearRemoteCrcInAValue",
+                      {"{Start Remote Logging}\n<radio_name=\"Clear Remote CRC\">\n"},
+                      {}},
+        PlacementCase{"ClearRemoteCrcOnALaterLine",
+                      {"{Start Remote Logging}\n<x=1>\nClear Remote CRC\n"},
+                      {}},
+        PlacementCase{"ClearRemoteCrcOutsideABlock", {"ZORA>Clear Remote CRC\n"}, {PromptHandle}},
+        PlacementCase{
+            "ClearRemoteCrcAfterABlockWhoseEndWasLost",
+            {"{Start Remote Logging}\n<x=1>\n", "{Start Remote Logging}\nClear Remote CRC\n"},
+            {SynchHandle}},
+        PlacementCase{
+            "StartMarkerInAValueStartsNoLine",
+            {"{Start Remote Logging}\n<d=\"{Start Remote Logging}ZORA>Clear Remote CRC\">\n"},
+            {}},
+        PlacementCase{"EndMarkerInAValueEndsNoBlock",
+                      {"{Start Remote Logging}\ni[1]={de=\"{End Remote Logging}ZORA>\"}\n"},
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialCommClassTest, LongNotificationIsReadInChunksOf4096) {
     OpenSerial();
@@ -158,6 +254,18 @@ std::vector<BlockCase> BlockCases() {
     const std::string bad_hex =
         "{Start Remote Logging}Clear Remote CRC\n<x=1>\nRemoteCRC 0xZZ\n{End Remote Logging}";
     const std::string orphan_continued = RemoteLoggingBlock("<x=1>\n", false);
+    // Stored values holding the link's own texts, as another console or the terminal may leave
+    // them.
+    const std::string crc_in_value =
+        RemoteLoggingBlock("[destination_container]\ni[4]={de=\"RemoteCRC 0x12345678\"}\n");
+    const std::string end_in_value =
+        RemoteLoggingBlock("<radio_description=\"{End Remote Logging}\">\n<port_active=0x0001>\n");
+    crc_t marked;
+    const std::string before_clear_in_value = RemoteLoggingBlock("<x=1>\n", true, &marked);
+    const std::string clear_in_value = RemoteLoggingBlock(
+        "<group_set_descriptions=\"{Start Remote Logging}Clear Remote CRC\">\n", false, &marked);
+    const std::string lost_end = "{Start Remote Logging}\n<port_active=0x0003>\n";
+    const std::string report_after_lost_end = RemoteLoggingBlock("<port_active=0x0001>\n");
     return {
         {"OneBlockAmongChatter", {"ZORA>\n" + a + "\nZORA>"}, {BodyOf(a)}, {CORRECT_CRC_RECEIVED}},
         {"BlockSplitOverReads",
@@ -189,6 +297,22 @@ std::vector<BlockCase> BlockCases() {
          {BodyOf(b), BodyOf(orphan_continued)},
          {CORRECT_CRC_RECEIVED, FORCE_RESYNC}},
         {"EmptyBlockRaisesNoEvent", {"{Start Remote Logging}{End Remote Logging}"}, {""}, {}},
+        {"RemoteCrcInAValueIsNotTheCrcLine",
+         {crc_in_value},
+         {BodyOf(crc_in_value)},
+         {CORRECT_CRC_RECEIVED}},
+        {"EndMarkerInAValueDoesNotEndTheBlock",
+         {end_in_value},
+         {BodyOf(end_in_value)},
+         {CORRECT_CRC_RECEIVED}},
+        {"ClearRemoteCrcInAValueDoesNotResetTheCrc",
+         {before_clear_in_value, clear_in_value},
+         {BodyOf(before_clear_in_value), BodyOf(clear_in_value)},
+         {CORRECT_CRC_RECEIVED, CORRECT_CRC_RECEIVED}},
+        {"FullReportAfterABlockWhoseEndWasLost",
+         {lost_end, report_after_lost_end},
+         {lost_end.substr(22) + report_after_lost_end.substr(0, report_after_lost_end.size() - 20)},
+         {CORRECT_CRC_RECEIVED}},
         {"ChatterBeforeBlockIsNeverRead",
          {"<port_active=0x0FFF>\nZORA>", a},
          {BodyOf(a)},
@@ -279,31 +403,15 @@ TEST_F(SerialCommClassTest, WorkedExampleCrcCoversTheLineBreakAfterClearAndTheVa
     EXPECT_EQ(link.RemoteCrc(), Crc32OfBytes("\n<port_active=0x0001>\n", 22));
 }
 
-// The extraction written the plain way: the whole buffer searched again after every chunk that
-// holds a "}". The link must hand the mirror the same blocks and raise the same CRC results.
+// The extraction written the plain way: the stream kept whole and looked at byte by byte, lines
+// told apart by their first character, the gateway's lines found by searching each block's lines
+// again. The link must hand the mirror the same blocks and raise the same CRC results.
 class PlainBlockExtraction {
 public:
     void Receive(std::string_view chunk) {
-        buffer_ += chunk;
-        if (chunk.find('}') == std::string_view::npos) {
-            return;
-        }
-        const std::string start = "{Start Remote Logging}";
-        const std::string end = "{End Remote Logging}";
-        for (;;) {
-            const std::size_t e = buffer_.find(end);
-            if (e == std::string::npos) {
-                return;
-            }
-            const std::size_t s = buffer_.find(start);
-            if (s != std::string::npos && s <= e) {
-                const std::string block = buffer_.substr(s + start.size(), e - s - start.size());
-                buffer_.erase(0, e + end.size());
-                Check(block);
-                blocks.push_back(block);
-            } else {
-                buffer_.erase(0, e + end.size());
-            }
+        for (char c : chunk) {
+            stream_ += c;
+            Step();
         }
     }
 
@@ -311,16 +419,83 @@ public:
     std::vector<int> crc_events;
 
 private:
+    static constexpr std::string_view kStart = "{Start Remote Logging}";
+    static constexpr std::string_view kEnd = "{End Remote Logging}";
+
+    bool EndsWith(std::string_view text) const {
+        return stream_.size() >= text.size() &&
+               std::string_view(stream_).substr(stream_.size() - text.size()) == text;
+    }
+    // A value line of an open block: a variable line ("<", "[", "i[") with text before `begin`.
+    bool InValue(std::size_t begin) const {
+        return open_ && begin > line_ &&
+               std::string_view("<[i").find(stream_[line_]) != std::string_view::npos;
+    }
+
+    void Step() {
+        if (stream_.back() == '\n') {
+            line_ = stream_.size();
+        } else if (EndsWith(kStart)) {
+            const std::size_t begin = stream_.size() - kStart.size();
+            if (!InValue(begin)) {
+                if (!open_) {
+                    block_from_ = stream_.size();
+                }
+                open_ = true;
+                line_ = stream_.size();
+            }
+        } else if (EndsWith(kEnd)) {
+            const std::size_t begin = stream_.size() - kEnd.size();
+            if (!InValue(begin) && open_) {
+                const std::string block = stream_.substr(block_from_, begin - block_from_);
+                Check(block);
+                blocks.push_back(block);
+            }
+            if (!InValue(begin)) {
+                open_ = false;
+            }
+        }
+    }
+
+    // The block's lines: each line, and the text after each start marker that is not in a value,
+    // begins a line. "Clear Remote CRC" right after such a start (blanks allowed) resets the CRC,
+    // the last line beginning "RemoteCRC" carries it.
     void Check(const std::string& t) {
         if (t.empty()) {
             return;
         }
-        const std::size_t tail = t.find("RemoteCRC");
-        const std::size_t clear = t.find("Clear Remote CRC");
-        std::size_t from = 0;
-        if (clear != std::string::npos) {
+        std::vector<std::size_t> after_starts = {0};
+        std::vector<std::size_t> line_starts = {0};
+        std::size_t line = 0;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\n') {
+                line = i + 1;
+                line_starts.push_back(line);
+            } else if (t.compare(i, kStart.size(), kStart) == 0 &&
+                       !(i > line && std::string("<[i").find(t[line]) != std::string::npos)) {
+                line = i + kStart.size();
+                line_starts.push_back(line);
+                after_starts.push_back(line);
+                i = line - 1;
+            }
+        }
+        std::size_t from = std::string::npos;
+        for (std::size_t start : after_starts) {
+            const std::size_t text = t.find_first_not_of(" \t\r\n", start);
+            if (text != std::string::npos && t.compare(text, 16, "Clear Remote CRC") == 0) {
+                from = text + 16;
+            }
+        }
+        std::size_t tail = std::string::npos;
+        for (std::size_t start : line_starts) {
+            if (t.compare(start, 9, "RemoteCRC") == 0) {
+                tail = start;
+            }
+        }
+        if (from != std::string::npos) {
             crc_.reset();
-            from = clear + 16;
+        } else {
+            from = 0;
         }
         const std::size_t to = tail == std::string::npos ? t.size() : tail;
         for (std::size_t i = from; i < to; ++i) {
@@ -349,7 +524,10 @@ private:
         crc_events.push_back(ok && value == crc_.value() ? CORRECT_CRC_RECEIVED : FORCE_RESYNC);
     }
 
-    std::string buffer_;
+    std::string stream_;
+    bool open_ = false;
+    std::size_t block_from_ = 0;
+    std::size_t line_ = 0;
     crc_t crc_;
 };
 
@@ -370,6 +548,9 @@ TEST_F(SerialCommClassTest, AgreesWithThePlainAlgorithmOnRandomStreams) {
         "ote Logging}",
         "ZORA>",
         "text ",
+        "\n<d=\"",
+        "i[3]={de=\"RemoteCRC 0x0\"}\n",
+        "\"Clear Remote CRC\"",
         RemoteLoggingBlock("<cor_active=0x0002>\n"),
         RemoteLoggingBlock("<cor_active=0x0003>\r\n"),
     };

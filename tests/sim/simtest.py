@@ -51,9 +51,12 @@ def console_crc(data, value=0):
 
 
 class BlockChecker:
-    """Cuts blocks out of the stream and checks their CRC like the console does."""
+    """Cuts blocks out of the stream and checks their CRC like the console does: the gateway's own
+    lines are recognised only where it writes them, never inside a stored value (a variable line,
+    starting with "<", "[" or "i[", may hold "RemoteCRC", "Clear Remote CRC" or a block marker)."""
 
     START, END = b'{Start Remote Logging}', b'{End Remote Logging}'
+    VALUE_LINE = b'<[i'
 
     def __init__(self):
         self.buffer = b''
@@ -63,24 +66,40 @@ class BlockChecker:
     def feed(self, data):
         self.buffer += data
         while True:
-            e = self.buffer.find(self.END)
+            s = self.buffer.find(self.START)
+            e = self._end_marker(s)
             if e < 0:
                 return
-            s = self.buffer.find(self.START)
             if 0 <= s <= e:
                 block = self.buffer[s + len(self.START):e]
                 self.results.append((block, self._check(block)))
             self.buffer = self.buffer[e + len(self.END):]
 
+    def _end_marker(self, start):
+        """The first end marker that is not inside a value line of the block opened at start."""
+        e = self.buffer.find(self.END)
+        while e >= 0 and 0 <= start < e:
+            line = max(self.buffer.rfind(b'\n', 0, e) + 1, start + len(self.START))
+            if line == e or self.buffer[line] not in self.VALUE_LINE:
+                return e
+            e = self.buffer.find(self.END, e + 1)
+        return e
+
     def _check(self, block):
         if not block:
             return None
-        tail_at = block.find(b'RemoteCRC')
-        clear = block.find(b'Clear Remote CRC')
+        lines = block.split(b'\n')
+        tail_at = -1
+        at = 0
+        for line in lines:
+            if line.startswith(b'RemoteCRC'):
+                tail_at = at
+            at += len(line) + 1
         start = 0
-        if clear >= 0:
+        first = block.lstrip(b' \t\r\n')
+        if first.startswith(b'Clear Remote CRC'):
             self.crc = 0
-            start = clear + len(b'Clear Remote CRC')
+            start = len(block) - len(first) + len(b'Clear Remote CRC')
         end = tail_at if tail_at >= 0 else len(block)
         self.crc = console_crc(block[start:end], self.crc)
         if tail_at < 0:
@@ -184,13 +203,15 @@ class SimTestCase(unittest.TestCase):
     serial_pty = False
     boot_loader = False
     heartbeat_seconds = 0
+    store_marker_texts = False
 
     def setUp(self):
         self.state_dir = tempfile.mkdtemp(prefix='zora-sim-test-')
         # No heartbeat: tests compare exact block sequences.
         self.sim = Simulator(self.state_dir, password=PASSWORD, serial_pty=self.serial_pty,
                              boot_loader=self.boot_loader, reset_seconds=0.3, autoboot_step=0.1,
-                             heartbeat_seconds=self.heartbeat_seconds).start()
+                             heartbeat_seconds=self.heartbeat_seconds,
+                             store_marker_texts=self.store_marker_texts).start()
         self.gw = self.sim.gw
         self.clients = []
 

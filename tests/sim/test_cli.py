@@ -42,7 +42,8 @@ class CommandLineTest(unittest.TestCase):
             self.addCleanup(client.close)
             client.start_client('from-env')
             client.synchronize()
-            report = [block for block, _ok in client.checker.results if b'Clear Remote CRC' in block]
+            report = [block for block, _ok in client.checker.results
+                      if block.lstrip(b'\r\n').startswith(b'Clear Remote CRC')]
             self.assertIn(b'<BuildDateTimeCurrent="V3.17 ', report[0])
             self.assertTrue(all(ok for _b, ok in client.checker.results))
             self.assertTrue(os.path.isfile(os.path.join(state_dir, 'mnt/permanent/settings/zora_persistent_copy1')))

@@ -249,3 +249,35 @@ class CommandSemanticsTest(SimTestCase):
 
 if __name__ == '__main__':
     unittest.main()
+
+
+class MarkerTextsTest(SimTestCase):
+    """With --store-marker-texts the gateway stores what a real one stores: names and descriptions
+    that hold the console's own marker and prompt texts, reported in blocks whose CRC still checks."""
+
+    store_marker_texts = True
+
+    def test_marker_texts_are_stored_and_reported(self):
+        # Stored by another console: the echo of one's own command is not remote logging.
+        writer = self.client()
+        watcher = self.client()
+        c = self.client()
+        cases = [('N225 005 1 "RemoteCRC 0x0"', 'destination_container', 4),
+                 ('N237 02 "{End Remote Logging}ZORA>"', 'radio_description', 1),
+                 ('N204 03 "bfin> "', 'radio_name', 2),
+                 ('N239 1 4 "{Start Remote Logging}Clear Remote CRC"', 'group_set_descriptions', 4)]
+        for text, name, index in cases:
+            with self.subTest(text=text):
+                self.assertIn(b'[OK]', writer.command(text))
+        self.assertEqual(self.value('destination_container')[4]['de'], 'RemoteCRC 0x0')
+        self.assertEqual(self.value('radio_description')[1], '{End Remote Logging}ZORA>')
+        self.assertEqual(self.value('radio_name')[2], 'bfin> ')
+        c.synchronize()
+        watcher.synchronize()
+        for client in (c, watcher):
+            self.assertTrue(client.checker.results)
+            self.assertEqual([b for b, ok in client.checker.results if not ok], [])
+        report = [block for block, _ok in c.checker.results
+                  if block.lstrip(b'\r\n').startswith(b'Clear Remote CRC')]
+        self.assertIn(b'RemoteCRC 0x0', report[-1])
+        self.assertIn(b'{End Remote Logging}ZORA>', report[-1])

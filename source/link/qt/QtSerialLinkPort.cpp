@@ -6,6 +6,8 @@
 #include "source/link/qt/SerialOpenFailure.h"
 
 QtSerialLinkPort::QtSerialLinkPort() {
+    // Past the limit the bytes wait in the driver, or are lost as on any overrun serial line.
+    port_.setReadBufferSize(kReadBufferLimit);
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { ReadAvailable(); });
 }
 
@@ -45,15 +47,24 @@ bool QtSerialLinkPort::Write(std::string_view text) {
     return port_.write(text.data(), length) == length;
 }
 
+// One read of at most 4096 characters per turn of the event loop, handed on as one chunk; what is
+// left is read on a later turn. A gateway that keeps sending cannot hold the console inside this
+// function (a read may start a wait that processes events, while more keeps arriving), so timers
+// and windows get their turn between reads.
 void QtSerialLinkPort::ReadAvailable() {
     std::array<char, 4096> buffer;
-    while (port_.bytesAvailable() > 0) {
-        const qint64 read = port_.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (read <= 0) {
-            break;
-        }
-        if (listener_ != nullptr) {
-            listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
-        }
+    const qint64 read = port_.read(buffer.data(), static_cast<qint64>(buffer.size()));
+    if (read > 0 && listener_ != nullptr) {
+        listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
+    }
+    if (port_.bytesAvailable() > 0 && !read_queued_) {
+        read_queued_ = true;
+        QMetaObject::invokeMethod(
+            &port_,
+            [this] {
+                read_queued_ = false;
+                ReadAvailable();
+            },
+            Qt::QueuedConnection);
     }
 }

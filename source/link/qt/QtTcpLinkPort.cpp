@@ -4,6 +4,8 @@
 #include <array>
 
 QtTcpLinkPort::QtTcpLinkPort() {
+    // Past the limit the socket stops reading, and TCP holds the gateway back.
+    socket_.setReadBufferSize(kReadBufferLimit);
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { ReadAvailable(); });
     QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] {
         if (listener_ != nullptr) {
@@ -54,16 +56,24 @@ bool QtTcpLinkPort::Write(std::string_view text) {
     return socket_.write(text.data(), length) == length;
 }
 
-// Reads of at most 4096 characters, each handed on as one chunk.
+// One read of at most 4096 characters per turn of the event loop, handed on as one chunk; what is
+// left is read on a later turn. A gateway that keeps sending cannot hold the console inside this
+// function (a read may start a wait that processes events, while more keeps arriving), so timers
+// and windows get their turn between reads.
 void QtTcpLinkPort::ReadAvailable() {
     std::array<char, 4096> buffer;
-    while (socket_.bytesAvailable() > 0) {
-        const qint64 read = socket_.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (read <= 0) {
-            break;
-        }
-        if (listener_ != nullptr) {
-            listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
-        }
+    const qint64 read = socket_.read(buffer.data(), static_cast<qint64>(buffer.size()));
+    if (read > 0 && listener_ != nullptr) {
+        listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
+    }
+    if (socket_.bytesAvailable() > 0 && !read_queued_) {
+        read_queued_ = true;
+        QMetaObject::invokeMethod(
+            &socket_,
+            [this] {
+                read_queued_ = false;
+                ReadAvailable();
+            },
+            Qt::QueuedConnection);
     }
 }

@@ -7,6 +7,10 @@
 
 class QtTcpLinkPort final : public LinkPort {
 public:
+    // What the port holds for the link at most. While a step of the link waits (a message box,
+    // paced sending) no further read is taken, so without a bound a gateway could fill memory.
+    static constexpr qint64 kReadBufferLimit = 64 * 1024;
+
     QtTcpLinkPort();
 
     void SetListener(LinkPortListener* listener) override { listener_ = listener; }
@@ -17,6 +21,8 @@ public:
 
 private:
     void ReadAvailable();
+
+    bool read_queued_ = false;
 
     QTcpSocket socket_;
     LinkPortListener* listener_ = nullptr;

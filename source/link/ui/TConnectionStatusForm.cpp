@@ -81,6 +81,9 @@ TConnectionStatusForm::TConnectionStatusForm(Actions actions, QWidget* parent)
     ConnectionStatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The rows are padded into columns.
     ConnectionStatusMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ConnectionStatusMemo->setMaximumBlockCount(kLogRowLimit);
+    log_limit_note_ = new QLabel("Only the newest 2,000 rows are kept.", log_panel_);
+    log_limit_note_->setObjectName("LogLimitNote");
     ClearButton = new QPushButton("Clear", log_panel_);
     ClearButton->setObjectName("ClearButton");
     StopScrollingCheckBox = new QCheckBox("Stop Scrolling", log_panel_);
@@ -165,7 +168,8 @@ void TConnectionStatusForm::FormResize() {
     const int panel_width =
         std::max(kLogPanelMinimumWidth, width() - kLogPanelLeft - kLogPanelMargin);
     log_panel_->setGeometry(kLogPanelLeft, 4, panel_width, kFixedHeight - 8);
-    ConnectionStatusMemo->setGeometry(0, 0, panel_width, kFixedHeight - 44);
+    ConnectionStatusMemo->setGeometry(0, 0, panel_width, kFixedHeight - 62);
+    log_limit_note_->setGeometry(0, kFixedHeight - 60, panel_width, 18);
     ClearButton->setGeometry(0, kFixedHeight - 40, 80, 28);
     StopScrollingCheckBox->setGeometry(90, kFixedHeight - 40, 120, 28);
     StayOpenAfterConnectingCheckBox->setGeometry(215, kFixedHeight - 40, 220, 28);

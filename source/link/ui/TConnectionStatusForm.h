@@ -23,6 +23,8 @@ public:
     static constexpr int kMaximumWidth = 920;
     static constexpr int kFixedHeight = 458;
     static constexpr int kLogPanelMinimumWidth = 450;
+    // The log keeps the newest rows only, so a flood of events cannot fill memory.
+    static constexpr int kLogRowLimit = 2000;
 
     struct Actions {
         // Asks for the protected action "Reconnect"; without an authorizer it is allowed.
@@ -68,6 +70,7 @@ private:
     QPushButton* DetailsButton;
     QWidget* log_panel_;
     QPlainTextEdit* ConnectionStatusMemo;
+    QLabel* log_limit_note_;
     QPushButton* ClearButton;
     QCheckBox* StopScrollingCheckBox;
     QCheckBox* StayOpenAfterConnectingCheckBox;
