@@ -135,8 +135,10 @@ check_manual() {
 }
 check_manual "$usr/share/man/man1/zoratovix.1.gz" "$help"
 
-# The installed simulator: its launcher finds the Python files, from any folder.
+# The installed simulator: its launcher finds the Python files, from any folder, and Python
+# writes no byte code into the installed tree even when the environment would let it.
 sim=$usr/bin/zoratovix-sim
+unset PYTHONDONTWRITEBYTECODE
 sim_help=$(cd / && "$sim" --help) || fail "zoratovix-sim --help failed"
 grep -q '^usage: zoratovix-sim' <<<"$sim_help" || fail "zoratovix-sim --help printed: $sim_help"
 check_manual "$usr/share/man/man1/zoratovix-sim.1.gz" "$sim_help"
