@@ -64,7 +64,9 @@ LIST
 # The simulator's modules are whatever sim/zora holds.
 expected=$(
     grep -v '^usr/share/zoratovix/sim/zora/' <<<"$expected"
-    (cd "$source/sim/zora" && ls -- *.py | sed 's|^|usr/share/zoratovix/sim/zora/|')
+    for module in "$source"/sim/zora/*.py; do
+        echo "usr/share/zoratovix/sim/zora/${module##*/}"
+    done
 )
 actual=$(cd "$root/dest" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 expected=$(LC_ALL=C sort <<<"$expected")
@@ -129,6 +131,7 @@ check_manual() {
         fail "$page: groff warnings: $(cat "$root/groff.log")"
     fi
     text=$(zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null)
+    # shellcheck disable=SC2013  # option names are single words
     for option in $(grep -oE '^ +(-[a-zA-Z], )?--[a-z][a-z-]*' <<<"$help_text" | grep -oE -- '--[a-z-]+'); do
         grep -qF -- "$option" <<<"$text" || fail "$(basename "$page") does not describe $option"
     done
