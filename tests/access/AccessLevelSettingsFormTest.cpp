@@ -90,6 +90,12 @@ TEST_F(AccessLevelSettingsFormTest, EveryWayOfClosingSendsTheMasks) {
     }
 }
 
+TEST_F(AccessLevelSettingsFormTest, AWindowNeverShownSendsNoEmptyMasks) {
+    form.reject();
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(mirror->user_actions, 3u);
+}
+
 TEST_F(AccessLevelSettingsFormTest, MovesGoToTheEndOfTheNeighbouringListAndAreStoredAtOnce) {
     QStringList users, administrator;
     Run(
