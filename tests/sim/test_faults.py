@@ -30,6 +30,24 @@ class ControlTest(SimTestCase):
         self.assertTrue(reply['ok'], reply)
         return reply
 
+    def test_access_passwords_and_masks_are_set_and_reported(self):
+        # Tests of the console's access control seed the gateway's passwords and action masks here.
+        self.ok(cmd='set', name='user_password', value='op-15-chars-max')
+        self.ok(cmd='set', name='admin_password', value='chief')
+        self.ok(cmd='set', name='user_actions', value=2)
+        self.ok(cmd='set', name='admin_actions', value=(1 << 16) | (1 << 4))
+        expected = [b'<user_password="op-15-chars-max">', b'<admin_password="chief">', b'<user_actions=2>',
+                    b'<admin_actions=65552>']
+        reported = b''
+        while not all(line in reported for line in expected):
+            reported += self.c.read_until('{End Remote Logging}')
+        self.assertTrue(all(ok for _b, ok in self.c.checker.results))
+        self.assertEqual(self.ok(cmd='get', name='admin_password')['value'], 'chief')
+        self.assertEqual(self.ok(cmd='get', name='admin_actions')['value'], 65552)
+        # Set from the control port, they answer the console's commands like any other value.
+        self.assertIn(b'[OK]', self.c.command('194 038 2 "boss"'))
+        self.assertEqual(self.ok(cmd='get', name='admin_password')['value'], 'boss')
+
     def test_read_and_set_state(self):
         self.assertEqual(self.ok(cmd='get', name='radio_name', index=1)['value'], 'Police')
         self.assertEqual(self.ok(cmd='get', name='installed_ports')['value'], 0x03FF)
