@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -57,14 +58,14 @@ public:
     bool IsWindowVisible() const override { return window_.IsWindowVisible(); }
     void SetProgress(SynchronisationProgress* progress) { progress_ = progress; }
 
-    void ShowState(int state) override {
+    void ShowState(ConnectionState state) override {
         if (progress_ != nullptr) {
             progress_->StateChanged(state);
         }
         if (state != shown_state_) {
             shown_state_ = state;
             qCInfo(lcConnection).noquote()
-                << "state" << ConnectionManager::StateName(state).c_str();
+                << "state" << std::string(ConnectionStateName(state)).c_str();
         }
         window_.ShowState(state);
     }
@@ -85,7 +86,7 @@ public:
 private:
     TConnectionStatusForm& window_;
     SynchronisationProgress* progress_ = nullptr;
-    int shown_state_ = -1;
+    std::optional<ConnectionState> shown_state_;
 };
 
 // Each gateway's last full report size, kept with the settings until they are saved at exit.
