@@ -41,7 +41,6 @@
 namespace {
 
 constexpr const char* kChildFlag = "--bench-child";
-constexpr int kConnectedState = 7;  // the connection manager's "Connected"
 constexpr int kIdleMs = 1000;
 constexpr int kChildTimeoutMs = 60000;
 
@@ -161,13 +160,13 @@ int RunChild(std::int64_t main_ns, const std::string& mode,
         } else {
             const std::int64_t deadline = NowNs() + std::int64_t{kChildTimeoutMs} * 1000000;
             QObject::connect(&poll, &QTimer::timeout, &application, [&, deadline] {
-                if (console.Manager().State() == kConnectedState) {
+                if (console.Manager().State() == ConnectionState::Connected) {
                     connected_ns = NowNs();
                     poll.stop();
                     idle_then_finish();
                 } else if (NowNs() > deadline) {
                     std::fprintf(stderr, "bench child: not connected, state %d\n",
-                                 console.Manager().State());
+                                 StateNumber(console.Manager().State()));
                     exit_code = 3;
                     poll.stop();
                     QCoreApplication::quit();

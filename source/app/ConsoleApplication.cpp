@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -57,14 +58,14 @@ public:
     bool IsWindowVisible() const override { return window_.IsWindowVisible(); }
     void SetProgress(SynchronisationProgress* progress) { progress_ = progress; }
 
-    void ShowState(int state) override {
+    void ShowState(ConnectionState state) override {
         if (progress_ != nullptr) {
             progress_->StateChanged(state);
         }
         if (state != shown_state_) {
             shown_state_ = state;
             qCInfo(lcConnection).noquote()
-                << "state" << ConnectionManager::StateName(state).c_str();
+                << "state" << std::string(ConnectionStateName(state)).c_str();
         }
         window_.ShowState(state);
     }
@@ -85,7 +86,7 @@ public:
 private:
     TConnectionStatusForm& window_;
     SynchronisationProgress* progress_ = nullptr;
-    int shown_state_ = -1;
+    std::optional<ConnectionState> shown_state_;
 };
 
 // Each gateway's last full report size, kept with the settings until they are saved at exit.
@@ -190,9 +191,9 @@ struct ConsoleApplication::Parts {
                   ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
           settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
-          form_geometry(&form_widget_geometry, kMainFormSection),
+          form_geometry(form_widget_geometry),
           status_widget_geometry(status_form),
-          status_geometry(&status_widget_geometry, kConnectionStatusFormSection),
+          status_geometry(status_widget_geometry),
           secret_store(secrets) {
         internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
@@ -310,11 +311,10 @@ void ConsoleApplication::LoadApplicationSettings() {
     keep_alive.MaxConnectionResponseTime = p.settings.MaxConnectionResponseTime;
     keep_alive.PasswordTimeoutLength = p.settings.PasswordTimeoutLength;
     p.manager.SetKeepAlive(keep_alive);
-    const FormGeometry& g = p.settings.MainForm;
-    p.form_geometry.load(p.settings_file, g.Top, g.Left, g.Width, g.Height);
-    const FormGeometry& s = kConnectionStatusFormDefaultGeometry;
-    p.status_geometry.load(p.settings_file, s.Top, s.Left, s.Width, s.Height);
-    p.status_geometry.replace_width(p.status_form.minimumWidth());
+    p.form_geometry.load(p.settings.MainForm);
+    FormGeometry status_place = p.settings.ConnectionStatusForm;
+    status_place.Width = p.status_form.minimumWidth();  // it always opens at its minimum width
+    p.status_geometry.load(status_place);
     p.status_position_saved =
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
@@ -372,8 +372,8 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.UseOldRadioPropsForm = p.form.UseOldRadioPropsForm();
     p.settings.CheckForUpdatesOnStartUp = p.form.CheckForUpdatesOnStartUp();
     p.settings.TreeWidth = p.form.TreeWidth();
-    p.settings.MainForm = p.form_widget_geometry.CurrentGeometry();
-    p.settings.ConnectionStatusForm = p.status_widget_geometry.CurrentGeometry();
+    p.settings.MainForm = p.form_geometry.current();
+    p.settings.ConnectionStatusForm = p.status_geometry.current();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
                               KeepsSavedConnections());
 }

@@ -2,35 +2,10 @@
 #include "source/link/ConnectionManager.h"
 
 #include <algorithm>
-#include <array>
 
 #include "source/link/OpenFailureText.h"
 
 namespace {
-
-constexpr std::array<std::string_view, ConnectionManager::kStateCount> kStateNames{
-    "Not Connected",
-    "Opening Connection",
-    "Waiting for Connection",
-    "Starting Client",
-    "Enabling Monitoring",
-    "Preparing to Synchronize",
-    "Synchronizing",
-    "Connected",
-    "---- Misc ----",
-    "Starting Firmware Update",
-    "Resetting for Serial Update.",
-    "Transferring image via serial...",
-    "Tranferring image via FTP...",
-    "Flash Complete.",
-    "Programming Flash (5 min)",
-    "Programming Flash (5 min)",
-    "Preparing to burn flash.",
-    "Exiting client.",
-    "Rebooting.",
-    "Saving settings.",
-    "Waiting to Reconnect",
-};
 
 // The gateway client's exit character (Ctrl-X).
 constexpr std::string_view kClientExit = "\x18";
@@ -68,7 +43,7 @@ std::string FormatLogRow(std::string_view c1, std::string_view c2, std::string_v
     return row;
 }
 
-const ConnectionManager::StateHandler ConnectionManager::kStateHandlers[kStateCount] = {
+const ConnectionManager::StateHandler ConnectionManager::kStateHandlers[kConnectionStateCount] = {
     &ConnectionManager::NotConnected,
     &ConnectionManager::OpeningConnection,
     &ConnectionManager::WaitingForConnection,
@@ -103,13 +78,6 @@ ConnectionManager::ConnectionManager(SerialCommClass& link, ConnectionCommands& 
       peers_(hooks.peers),
       clock_(hooks.clock) {}
 
-std::string ConnectionManager::StateName(int state) {
-    if (state < 0 || state >= kStateCount) {
-        return "Unknown";
-    }
-    return std::string(kStateNames[static_cast<std::size_t>(state)]);
-}
-
 void ConnectionManager::AddLogRow(std::string_view c1, std::string_view c2, std::string_view c3,
                                   std::string_view c4) {
     if (status_.StopScrollingChecked()) {
@@ -123,27 +91,28 @@ void ConnectionManager::AddLogRow(std::string_view c1, std::string_view c2, std:
 void ConnectionManager::Dispatch(int event) {
     if (dispatch_depth_ != 0) {
         if (event != TIMER_EXPIRED) {
-            AddLogRow(StateName(state_), EventName(event), "<- Ignoring to avoid going reentrant");
+            AddLogRow(ConnectionStateName(state_), EventName(event),
+                      "<- Ignoring to avoid going reentrant");
         }
         return;
     }
     dispatch_depth_ = 1;
-    AddLogRow(StateName(state_), EventName(event));
-    const int previous = state_;
+    AddLogRow(ConnectionStateName(state_), EventName(event));
+    const ConnectionState previous = state_;
     if (event == START_CONNECTING) {
-        state_ = 1;
+        state_ = ConnectionState::OpeningConnection;
     } else if (event == STOP_CONNECTING) {
-        state_ = 0;
+        state_ = ConnectionState::NotConnected;
         link_.SendText(kClientExit);
     } else if (GatewayRestartedWhileSynchronizing(event)) {
         main_window_.LogVerbose("Reconnecting (the gateway restarted while synchronizing)...");
         AddLogRow("", "", "Gateway restarted:", "reopening the connection");
-        state_ = 1;
-    } else if (state_ >= 0 && state_ < kStateCount) {
-        (this->*kStateHandlers[state_])(event);
+        state_ = ConnectionState::OpeningConnection;
+    } else if (StateNumber(state_) >= 0 && StateNumber(state_) < kConnectionStateCount) {
+        (this->*kStateHandlers[StateNumber(state_)])(event);
     }
     if (state_ != previous) {
-        AddLogRow("", "", "Switching to state:", StateName(state_));
+        AddLogRow("", "", "Switching to state:", ConnectionStateName(state_));
     }
     status_.ShowState(state_);
     main_window_.SetStatusPanel(1, prompt_text_);
@@ -158,7 +127,8 @@ void ConnectionManager::Dispatch(int event) {
 // serial line it keeps answering the console's "\r" with that prompt, so the byte watchdog of the
 // synchronising states would never fire.
 bool ConnectionManager::GatewayRestartedWhileSynchronizing(int event) const {
-    return state_ >= 4 && state_ <= 6 &&
+    return state_ >= ConnectionState::EnablingMonitoring &&
+           state_ <= ConnectionState::Synchronizing &&
            (event == BootLoaderPromptHandle || event == DSPRootPromptHandle);
 }
 
@@ -195,10 +165,10 @@ void ConnectionManager::OpeningConnection(int /*event*/) {
     const std::string location =
         serial ? settings_.ComPortText() : settings_.PortSettings().address;
     if (link_.OpenLink()) {
-        state_ = 2;
+        state_ = ConnectionState::WaitingForConnection;
     } else {
         ReportOpenFailure(location, serial);
-        state_ = 0;
+        state_ = ConnectionState::NotConnected;
     }
     status_.SetConnectionInfo(serial ? "Serial" : "Telnet", location);
 }
@@ -239,7 +209,7 @@ void ConnectionManager::WaitingForConnection(int event) {
             if (serial) {
                 link_.SendText(" \r");
             } else {
-                state_ = 1;
+                state_ = ConnectionState::OpeningConnection;
             }
             break;
         case BootLoaderPromptHandle:
@@ -258,13 +228,13 @@ void ConnectionManager::WaitingForConnection(int event) {
             break;
         case TelnetIncorrectLoginHandle:
             main_window_.ShowMessage("Incorrect Login (check password)");
-            state_ = 0;
+            state_ = ConnectionState::NotConnected;
             break;
         case DSPRootPromptHandle:
-            state_ = 3;
+            state_ = ConnectionState::StartingClient;
             break;
         case PromptHandle:
-            state_ = 4;
+            state_ = ConnectionState::EnablingMonitoring;
             break;
         case UBootBadMagicNum:
         case UBootBadDataCRC:
@@ -273,7 +243,7 @@ void ConnectionManager::WaitingForConnection(int event) {
             if (main_window_.AskYesNo(
                     "The Firmware seems to be corrupted. OK to start serial recovery?",
                     "Boot Problem")) {
-                state_ = 9;
+                state_ = ConnectionState::StartingFirmwareUpdate;
             }
             break;
         default:
@@ -292,14 +262,14 @@ void ConnectionManager::StartingClient(int event) {
             main_window_.ShowMessage(
                 "It appears that there is a problem starting the client. \nIf the problem "
                 "persists, please reset your controller and connect again.");
-            state_ = 0;
+            state_ = ConnectionState::NotConnected;
             return;
         }
         main_window_.LogVerbose("Starting client");
         link_.SendText("client no-carriage-returns\r\n");
         timer_.SetTimer(2000);
     } else if (event == PromptHandle) {
-        state_ = 4;
+        state_ = ConnectionState::EnablingMonitoring;
     }
 }
 
@@ -309,11 +279,12 @@ bool ConnectionManager::SynchronizationStalled() {
     const std::uint64_t bytes = link_.BytesReceived();
     silent_ticks_ = bytes == bytes_at_last_tick_ ? silent_ticks_ + 1 : 0;
     bytes_at_last_tick_ = bytes;
-    const bool waiting_for_answer = state_ == 4 || state_ == 5;
+    const bool waiting_for_answer = state_ == ConnectionState::EnablingMonitoring ||
+                                    state_ == ConnectionState::PreparingToSynchronize;
     if ((waiting_for_answer && ticks_in_state_ >= kMaxTicksWaitingForAnswer) ||
         silent_ticks_ >= kMaxSilentTicksWhileSynchronizing) {
         main_window_.LogVerbose("Reconnecting (no answer while synchronizing)...");
-        state_ = 1;
+        state_ = ConnectionState::OpeningConnection;
         return true;
     }
     return false;
@@ -336,7 +307,7 @@ void ConnectionManager::EnablingMonitoring(int event) {
     if (event == SerialSourceHandle) {
         command_source_ = kSerialCommandSource;
         remote_connection_text_ = "Remote Connection: Serial";
-        state_ = 5;
+        state_ = ConnectionState::PreparingToSynchronize;
         return;
     }
     if (event >= Telnet1SourceHandle && event <= Telnet4SourceHandle) {
@@ -347,7 +318,7 @@ void ConnectionManager::EnablingMonitoring(int event) {
                                       ? "Remote Connection: Client " + number + " (Serial)"
                                       : "Remote Connection: Telnet " + number + " (" +
                                             settings_.PortSettings().address + ")";
-        state_ = 5;
+        state_ = ConnectionState::PreparingToSynchronize;
     }
 }
 
@@ -362,7 +333,7 @@ void ConnectionManager::PreparingToSynchronize(int event) {
     } else if (event == TIMER_EXPIRED) {
         SynchronizationStalled();
     } else if (event == SynchHandle) {
-        state_ = 6;  // the gateway's full report has begun
+        state_ = ConnectionState::Synchronizing;  // the gateway's full report has begun
     }
 }
 
@@ -393,7 +364,7 @@ void ConnectionManager::Synchronizing(int event) {
 
 void ConnectionManager::SynchronizationFinished() {
     main_window_.LogVerbose("Synchronization finished.");
-    state_ = 7;
+    state_ = ConnectionState::Connected;
     if (!status_.StayOpenAfterConnectingChecked()) {
         status_.HideWindow();
     }
@@ -422,11 +393,11 @@ void ConnectionManager::Connected(int event) {
             if (++pings_without_prompt_ > keep_alive_.MaxPingsWithoutPrompt) {
                 main_window_.LogVerbose(
                     "Reconnecting (too long since received response to ping)...");
-                state_ = 1;
+                state_ = ConnectionState::OpeningConnection;
             }
             if (++pings_without_crc_ > keep_alive_.MaxPingsWithoutCRC) {
                 main_window_.LogVerbose("Reconnecting (too long since received CRC)...");
-                state_ = 1;
+                state_ = ConnectionState::OpeningConnection;
             }
             break;
         case CORRECT_CRC_RECEIVED:
@@ -435,14 +406,14 @@ void ConnectionManager::Connected(int event) {
         case FORCE_RESYNC:
             // The entry of state 5 asks a second time.
             main_window_.LogVerbose("Forcing resychronization (CRC didn't match)...");
-            state_ = 5;
+            state_ = ConnectionState::PreparingToSynchronize;
             commands_.RequestSynchronization();
             if (!status_.IsWindowVisible()) {
                 status_.ShowWindow();
             }
             break;
         case START_FIRMWARE_UPDATE:
-            state_ = 9;
+            state_ = ConnectionState::StartingFirmwareUpdate;
             break;
         default:
             break;

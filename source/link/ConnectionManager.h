@@ -10,6 +10,7 @@
 #include "source/link/ConnectionCommands.h"
 #include "source/link/ConnectionManagerHooks.h"
 #include "source/link/ConnectionSettingsSource.h"
+#include "source/link/ConnectionState.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/LinkHooks.h"
 #include "source/link/SerialCommClass.h"
@@ -30,7 +31,6 @@ std::string FormatLogRow(std::string_view c1, std::string_view c2 = {}, std::str
 
 class ConnectionManager final : public LinkEventSink {
 public:
-    static constexpr int kStateCount = 21;
     static constexpr int kUnknownCommandSource = 25;
 
     struct Hooks {
@@ -56,9 +56,7 @@ public:
     int CommandSource() const override { return command_source_; }
 
     void SetTimer(int milliseconds) { timer_.SetTimer(milliseconds); }
-    int State() const { return state_; }
-    // The state list's text for a state number; "Unknown" outside 0 to 20.
-    static std::string StateName(int state);
+    ConnectionState State() const { return state_; }
 
     const std::string& PromptText() const { return prompt_text_; }
     const std::string& RemoteConnectionText() const { return remote_connection_text_; }
@@ -67,7 +65,7 @@ public:
 
 private:
     using StateHandler = void (ConnectionManager::*)(int event);
-    static const StateHandler kStateHandlers[kStateCount];
+    static const StateHandler kStateHandlers[kConnectionStateCount];
 
     void AddLogRow(std::string_view c1, std::string_view c2 = {}, std::string_view c3 = {},
                    std::string_view c4 = {});
@@ -114,7 +112,7 @@ private:
     FirmwareUpdateSteps* firmware_ = nullptr;
     KeepAliveSettings keep_alive_;
 
-    int state_ = 0;
+    ConnectionState state_ = ConnectionState::NotConnected;
     std::uint8_t command_source_ = kUnknownCommandSource;
     int client_start_attempts_ = 0;
     int ticks_in_state_ = 0;

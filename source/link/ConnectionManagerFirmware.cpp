@@ -25,7 +25,7 @@ void ConnectionManager::FlashTick() {
 // Acts on the first event it receives, its entry.
 void ConnectionManager::StartingFirmwareUpdate(int /*event*/) {
     if (firmware_ == nullptr || !firmware_->ChooseFirmwareImage()) {
-        state_ = 1;
+        state_ = ConnectionState::OpeningConnection;
         return;
     }
     main_window_.LogVerbose("Starting firmware update...");
@@ -35,16 +35,16 @@ void ConnectionManager::StartingFirmwareUpdate(int /*event*/) {
     firmware_->ProgressShow();
     firmware_->CloseAboutWindow();
     if (link_.IsSerialLink()) {
-        state_ = 10;
+        state_ = ConnectionState::ResettingForSerialUpdate;
     } else if (link_.FirmwareVersionIs(kNetworkUpdateRefusedVersion)) {
         main_window_.ShowMessage(
             "Network Updates aren't supported for this firmware version.  Please connect "
             "serially.");
         main_window_.ShowConnectedView(true);
         firmware_->ProgressClose();
-        state_ = 7;
+        state_ = ConnectionState::Connected;
     } else {
-        state_ = 12;
+        state_ = ConnectionState::TransferringImageViaFtp;
     }
 }
 
@@ -55,7 +55,7 @@ void ConnectionManager::ResettingForSerialUpdate(int event) {
         main_window_.LogVerbose("Stopping bootloader from starting the firmware.");
         link_.SendText("\r");
         main_window_.LogVerbose("Restart aborted to prepare for firmware update via serial port.");
-        state_ = 11;
+        state_ = ConnectionState::TransferringImageViaSerial;
     }
 }
 
@@ -75,7 +75,7 @@ void ConnectionManager::TransferringViaSerial(int event) {
         }
     } else if (event == BootLoaderPromptHandle) {
         main_window_.LogVerbose("Serial file transfer complete.");
-        state_ = 14;
+        state_ = ConnectionState::ProgrammingFlashSerial;
     }
 }
 
@@ -118,7 +118,7 @@ void ConnectionManager::ProgrammingFlashSerial(int event) {
             link_.SendText("reset\r");
             link_.CloseLink();
             link_.OpenLink();
-            state_ = 20;
+            state_ = ConnectionState::WaitingToReconnect;
             break;
         default:
             break;
@@ -135,16 +135,16 @@ void ConnectionManager::TransferringViaFtp(int event) {
     main_window_.LogVerbose("File transfer started...");
     switch (firmware_->UploadFirmwareImage()) {
         case FtpUploadOutcome::NoConnection:
-            state_ = 7;
+            state_ = ConnectionState::Connected;
             break;
         case FtpUploadOutcome::UploadFailed:
-            state_ = 20;
+            state_ = ConnectionState::WaitingToReconnect;
             break;
         case FtpUploadOutcome::ConnectionLost:
-            state_ = 1;
+            state_ = ConnectionState::OpeningConnection;
             break;
         case FtpUploadOutcome::Succeeded:
-            state_ = 19;
+            state_ = ConnectionState::SavingSettings;
             break;
     }
 }
@@ -159,12 +159,12 @@ void ConnectionManager::SavingSettings(int event) {
             link_.SendText("\r");
             break;
         case SaveFinished:
-            state_ = 17;
+            state_ = ConnectionState::ExitingClient;
             break;
         case PromptHandle:
             // Older firmware prints no "Save Complete."; its client prompt ends the save.
             if (link_.FirmwareVersionAtMost(kOldFirmwareVersion)) {
-                state_ = 17;
+                state_ = ConnectionState::ExitingClient;
             }
             break;
         default:
@@ -185,7 +185,7 @@ void ConnectionManager::ExitingClient(int event) {
             link_.SendText("\x18");
             break;
         case DSPRootPromptHandle:
-            state_ = 16;
+            state_ = ConnectionState::PreparingToBurnFlash;
             break;
         default:
             break;
@@ -202,7 +202,7 @@ void ConnectionManager::PreparingToBurnFlash(int event) {
             link_.SendText("\r");
             break;
         case DSPRootPromptHandle:
-            state_ = 15;
+            state_ = ConnectionState::ProgrammingFlashNetwork;
             break;
         default:
             break;
@@ -233,7 +233,7 @@ void ConnectionManager::ProgrammingFlashNetwork(int event) {
             firmware_->ProgressSetColour(ProgressColour::Blue);
             firmware_->ProgressAddDetail("Firmware updated successfully.");
             firmware_->ProgressClose();
-            state_ = 18;
+            state_ = ConnectionState::Rebooting;
             break;
         default:
             break;
@@ -245,7 +245,7 @@ void ConnectionManager::Rebooting(int event) {
         link_.SendText("reboot \r");
         timer_.SetTimer(5000);
     } else if (event == TIMER_EXPIRED) {
-        state_ = 20;
+        state_ = ConnectionState::WaitingToReconnect;
     }
 }
 
@@ -255,7 +255,7 @@ void ConnectionManager::WaitingToReconnect(int event) {
         return;
     }
     main_window_.LogVerbose("Attemping to reconnect...");
-    state_ = 1;
+    state_ = ConnectionState::OpeningConnection;
     if (firmware_ != nullptr) {
         firmware_->ProgressClose();
     }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "source/link/ConnectionState.h"
+
 // The main window's ConnectionManagerTimer: once set it fires TIMER_EXPIRED repeatedly.
 class ConnectionManagerTimer {
 public:
@@ -23,7 +25,7 @@ public:
     virtual void HideWindow() = 0;
     virtual bool IsWindowVisible() const = 0;
     // Selects the current state in the state list.
-    virtual void ShowState(int state) = 0;
+    virtual void ShowState(ConnectionState state) = 0;
     // The "Type:" and "Location:" labels.
     virtual void SetConnectionInfo(const std::string& type, const std::string& location) = 0;
     virtual void AppendLogRow(const std::string& row) = 0;

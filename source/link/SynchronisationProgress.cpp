@@ -2,12 +2,12 @@
 // a report that was received whole is remembered for next time.
 #include "source/link/SynchronisationProgress.h"
 
-void SynchronisationProgress::StateChanged(int state) {
+void SynchronisationProgress::StateChanged(ConnectionState state) {
     if (state == state_) {
         return;
     }
     state_ = state;
-    if (state == kSynchronizingState) {
+    if (state == ConnectionState::Synchronizing) {
         synchronising_ = true;
         report_start_ = latest_total_;
         expected_ = memory_.PreviousReportSize();
@@ -19,7 +19,7 @@ void SynchronisationProgress::StateChanged(int state) {
     }
     synchronising_ = false;
     const std::uint64_t received = latest_total_ - report_start_;
-    if (state == kConnectedState && received > 0) {
+    if (state == ConnectionState::Connected && received > 0) {
         memory_.RememberReportSize(received);
     }
     view_.HideSyncProgress();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "source/link/ConnectionState.h"
+
 // The main window's status bar.
 class SyncProgressView {
 public:
@@ -26,21 +28,18 @@ public:
 
 class SynchronisationProgress {
 public:
-    static constexpr int kSynchronizingState = 6;
-    static constexpr int kConnectedState = 7;
-
     SynchronisationProgress(SyncProgressView& view, ReportSizeMemory& memory)
         : view_(view), memory_(memory) {}
 
     // The connection manager's state after each dispatch.
-    void StateChanged(int state);
+    void StateChanged(ConnectionState state);
     // The link's running count of received bytes, after each received chunk.
     void BytesReceived(std::uint64_t total);
 
 private:
     SyncProgressView& view_;
     ReportSizeMemory& memory_;
-    int state_ = 0;
+    ConnectionState state_ = ConnectionState::NotConnected;
     bool synchronising_ = false;
     std::uint64_t latest_total_ = 0;
     std::uint64_t report_start_ = 0;

@@ -1,6 +1,10 @@
 // Loading and saving the console's preferences.
 #include "source/settings/ApplicationSettings.h"
 
+#include <optional>
+#include <type_traits>
+#include <variant>
+
 #include "source/settings/SavedConnectionPasswords.h"
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
@@ -17,57 +21,113 @@ bool FitsIniKey(char c) {
            c == '-' || c == '_' || c == ':' || c == '/';
 }
 
-void LoadWebAddressesAndReportSizes(const SettingsFile& file, ApplicationSettings& settings) {
-    const std::string general = kGeneralSection;
-    settings.TutorialUrl = file.ReadString(general, "TutorialUrl", {});
-    settings.SoftwareUpdatesUrl = file.ReadString(general, "SoftwareUpdatesUrl", {});
-    settings.SupportMail = file.ReadString(general, "SupportMail", {});
-    settings.FullReportSizes.clear();
-    for (const std::string& key : file.SectionKeys(kFullReportSizesSection)) {
-        const int size = file.ReadInteger(kFullReportSizesSection, key, 0);
-        if (size > 0) {
-            settings.FullReportSizes[key] = size;
-        }
-    }
-}
-
-void SaveWebAddressesAndReportSizes(SettingsFile& file, const ApplicationSettings& settings) {
-    const std::string general = kGeneralSection;
-    file.WriteString(general, "TutorialUrl", settings.TutorialUrl);
-    file.WriteString(general, "SoftwareUpdatesUrl", settings.SoftwareUpdatesUrl);
-    file.WriteString(general, "SupportMail", settings.SupportMail);
-    for (const auto& [key, size] : settings.FullReportSizes) {
-        file.WriteInteger(kFullReportSizesSection, key, size);
-    }
-}
+// One row per key. The rows are in the order a new file gets its keys (keys already in a file
+// keep their places); loading reads the same rows. A window geometry row stands for the four keys
+// of its section.
+using SettingMember =
+    std::variant<int ApplicationSettings::*, bool ApplicationSettings::*,
+                 std::string ApplicationSettings::*, FormGeometry ApplicationSettings::*>;
 
 // Times and counts the connection manager divides by or waits for: a 0 s ping interval floods
 // the link, a negative one switches keep-alive off unseen.
-struct RangedSetting {
-    const char* key;
-    int ApplicationSettings::*value;
+struct AllowedRange {
     int lowest;
     int highest;
 };
 
-constexpr RangedSetting kRangedSettings[] = {
-    {"PasswordTimeoutLength", &ApplicationSettings::PasswordTimeoutLength, 1, 3600},
-    {"NormalPingTime", &ApplicationSettings::NormalPingTime, 1, 3600},
-    {"MaxPingsWithoutPrompt", &ApplicationSettings::MaxPingsWithoutPrompt, 1, 1000},
-    {"MaxPingsWithoutCRC", &ApplicationSettings::MaxPingsWithoutCRC, 1, 1000},
-    {"MaxConnectionResponseTime", &ApplicationSettings::MaxConnectionResponseTime, 1, 3600},
-    {"CPTTTimeout", &ApplicationSettings::CPTTTimeout, 1, kCpttTimeoutLimit - 1},
+struct SettingKey {
+    const char* section;
+    const char* key;
+    SettingMember member;
+    std::optional<AllowedRange> range = std::nullopt;
 };
+
+using Settings = ApplicationSettings;
+
+constexpr SettingKey kSettingKeys[] = {
+    {kConsoleSection, "ConsolePortC", &Settings::ConsolePortC},
+    {kGeneralSection, "UseMultiple", &Settings::UseMultiple},
+    {kGeneralSection, "UseOldRadioPropsForm", &Settings::UseOldRadioPropsForm},
+    {kGeneralSection, "CheckForUpdatesOnStartUp", &Settings::CheckForUpdatesOnStartUp},
+    {kGeneralSection, "PasswordTimeoutLength", &Settings::PasswordTimeoutLength,
+     AllowedRange{1, 3600}},
+    {kGeneralSection, "DefaultDevicePassword", &Settings::DefaultDevicePassword},
+    {kMainFormSection, "TreeWidth", &Settings::TreeWidth},
+    {kGeneralSection, "NormalPingTime", &Settings::NormalPingTime, AllowedRange{1, 3600}},
+    {kGeneralSection, "MaxPingsWithoutPrompt", &Settings::MaxPingsWithoutPrompt,
+     AllowedRange{1, 1000}},
+    {kGeneralSection, "MaxPingsWithoutCRC", &Settings::MaxPingsWithoutCRC, AllowedRange{1, 1000}},
+    {kGeneralSection, "MaxConnectionResponseTime", &Settings::MaxConnectionResponseTime,
+     AllowedRange{1, 3600}},
+    {kDvrSection, "AudioEditorPath", &Settings::AudioEditorPath},
+    {kVoipSection, "BuiltInVoIPEn", &Settings::BuiltInVoIPEn},
+    {kVoipSection, "PlaybackLatency", &Settings::PlaybackLatency},
+    {kVoipSection, "CaptureLatency", &Settings::CaptureLatency},
+    {kVoipSection, "ConnectViaInternetNotLan", &Settings::ConnectViaInternetNotLan},
+    {kVoipSection, "FirewallIP", &Settings::FirewallIP},
+    {kGeneralSection, "CPTTTimeout", &Settings::CPTTTimeout,
+     AllowedRange{1, kCpttTimeoutLimit - 1}},
+    {kCommunicationsFormSection, "MaxLines", &Settings::MaxLines},
+    {kMainFormSection, nullptr, &Settings::MainForm},
+    {kConnectionStatusFormSection, nullptr, &Settings::ConnectionStatusForm},
+    {kAdvancedRadioPropertiesFormSection, nullptr, &Settings::AdvancedRadioPropertiesForm},
+    {kGeneralSection, "TutorialUrl", &Settings::TutorialUrl},
+    {kGeneralSection, "SoftwareUpdatesUrl", &Settings::SoftwareUpdatesUrl},
+    {kGeneralSection, "SupportMail", &Settings::SupportMail},
+};
+
+void ReadSetting(const SettingsFile& file, const SettingKey& row,
+                 const ApplicationSettings& defaults, ApplicationSettings& settings) {
+    std::visit(
+        [&](auto member) {
+            auto& value = settings.*member;
+            const auto& fallback = defaults.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, int>) {
+                value = file.ReadInteger(row.section, row.key, fallback);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                value = file.ReadBool(row.section, row.key, fallback);
+            } else if constexpr (std::is_same_v<Value, std::string>) {
+                value = file.ReadString(row.section, row.key, fallback);
+            } else {
+                value = LoadFormGeometry(file, row.section, fallback);
+            }
+        },
+        row.member);
+}
+
+void WriteSetting(SettingsFile& file, const SettingKey& row, const ApplicationSettings& settings) {
+    std::visit(
+        [&](auto member) {
+            const auto& value = settings.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, int>) {
+                file.WriteInteger(row.section, row.key, value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                file.WriteBool(row.section, row.key, value);
+            } else if constexpr (std::is_same_v<Value, std::string>) {
+                file.WriteString(row.section, row.key, value);
+            } else {
+                SaveFormGeometry(file, row.section, value);
+            }
+        },
+        row.member);
+}
 
 void KeepInRange(ApplicationSettings& settings, SettingsLog& log) {
     const ApplicationSettings defaults;
-    for (const RangedSetting& row : kRangedSettings) {
-        int& value = settings.*row.value;
-        if (value < row.lowest || value > row.highest) {
+    for (const SettingKey& row : kSettingKeys) {
+        if (!row.range) {
+            continue;
+        }
+        const auto member = std::get<int ApplicationSettings::*>(row.member);
+        int& value = settings.*member;
+        if (value < row.range->lowest || value > row.range->highest) {
             log.StatusLine(std::string(row.key) + "=" + std::to_string(value) + " is outside " +
-                           std::to_string(row.lowest) + " to " + std::to_string(row.highest) +
-                           "; the default " + std::to_string(defaults.*row.value) + " is used.");
-            value = defaults.*row.value;
+                           std::to_string(row.range->lowest) + " to " +
+                           std::to_string(row.range->highest) + "; the default " +
+                           std::to_string(defaults.*member) + " is used.");
+            value = defaults.*member;
         }
     }
 }
@@ -97,60 +157,27 @@ void LoadApplicationSettings(const SettingsFile& file, ApplicationSettings& sett
         RestoreSavedConnectionPasswords(settings.SavedConnections, store, file.Path(), log);
     }
 
-    settings.ConsolePortC =
-        ValidConsolePort(file.ReadInteger(kConsoleSection, "ConsolePortC", defaults.ConsolePortC));
-    const std::string general = kGeneralSection;
-    settings.PasswordTimeoutLength =
-        file.ReadInteger(general, "PasswordTimeoutLength", defaults.PasswordTimeoutLength);
-    settings.UseMultiple = file.ReadBool(general, "UseMultiple", defaults.UseMultiple);
-    settings.UseOldRadioPropsForm =
-        file.ReadBool(general, "UseOldRadioPropsForm", defaults.UseOldRadioPropsForm);
-    settings.CheckForUpdatesOnStartUp =
-        file.ReadBool(general, "CheckForUpdatesOnStartUp", defaults.CheckForUpdatesOnStartUp);
-    settings.DefaultDevicePassword =
-        file.ReadString(general, "DefaultDevicePassword", defaults.DefaultDevicePassword);
-
-    settings.TreeWidth = file.ReadInteger(kMainFormSection, "TreeWidth", defaults.TreeWidth);
-
-    settings.NormalPingTime = file.ReadInteger(general, "NormalPingTime", defaults.NormalPingTime);
-    settings.MaxPingsWithoutPrompt =
-        file.ReadInteger(general, "MaxPingsWithoutPrompt", defaults.MaxPingsWithoutPrompt);
-    settings.MaxPingsWithoutCRC =
-        file.ReadInteger(general, "MaxPingsWithoutCRC", defaults.MaxPingsWithoutCRC);
-    settings.MaxConnectionResponseTime =
-        file.ReadInteger(general, "MaxConnectionResponseTime", defaults.MaxConnectionResponseTime);
-
-    settings.AudioEditorPath =
-        file.ReadString(kDvrSection, "AudioEditorPath", defaults.AudioEditorPath);
-
-    const std::string voip = kVoipSection;
-    settings.BuiltInVoIPEn = file.ReadBool(voip, "BuiltInVoIPEn", defaults.BuiltInVoIPEn) &&
-                             settings.SelectedConnectionIsTcp();
-    settings.PlaybackLatency = file.ReadInteger(voip, "PlaybackLatency", defaults.PlaybackLatency);
-    settings.CaptureLatency = file.ReadInteger(voip, "CaptureLatency", defaults.CaptureLatency);
-    settings.FirewallIP = file.ReadString(voip, "FirewallIP", defaults.FirewallIP);
-    settings.ConnectViaInternetNotLan =
-        file.ReadBool(voip, "ConnectViaInternetNotLan", defaults.ConnectViaInternetNotLan);
-
-    const int cptt_timeout = file.ReadInteger(general, "CPTTTimeout", defaults.CPTTTimeout);
-    if (cptt_timeout < kCpttTimeoutLimit) {
-        settings.CPTTTimeout = cptt_timeout;
-    } else {
-        log.StatusLine("CPTTTimeout=" + std::to_string(cptt_timeout) + " is ignored; " +
-                       std::to_string(settings.CPTTTimeout) + " is kept.");
+    const int previous_cptt_timeout = settings.CPTTTimeout;
+    for (const SettingKey& row : kSettingKeys) {
+        ReadSetting(file, row, defaults, settings);
+    }
+    settings.ConsolePortC = ValidConsolePort(settings.ConsolePortC);
+    settings.BuiltInVoIPEn = settings.BuiltInVoIPEn && settings.SelectedConnectionIsTcp();
+    if (settings.CPTTTimeout >= kCpttTimeoutLimit) {
+        log.StatusLine("CPTTTimeout=" + std::to_string(settings.CPTTTimeout) + " is ignored; " +
+                       std::to_string(previous_cptt_timeout) + " is kept.");
+        settings.CPTTTimeout = previous_cptt_timeout;
     }
     KeepInRange(settings, log);
-
-    settings.MainForm = LoadFormGeometry(file, kMainFormSection, kMainFormDefaultGeometry);
-    settings.ConnectionStatusForm =
-        LoadFormGeometry(file, kConnectionStatusFormSection, kConnectionStatusFormDefaultGeometry);
     settings.ConnectionStatusForm.Width = kConnectionStatusFormMinimumWidth;
-    settings.AdvancedRadioPropertiesForm = LoadFormGeometry(
-        file, kAdvancedRadioPropertiesFormSection, kAdvancedRadioPropertiesFormDefaultGeometry);
 
-    settings.MaxLines = file.ReadInteger(kCommunicationsFormSection, "MaxLines", defaults.MaxLines);
-
-    LoadWebAddressesAndReportSizes(file, settings);
+    settings.FullReportSizes.clear();
+    for (const std::string& key : file.SectionKeys(kFullReportSizesSection)) {
+        const int size = file.ReadInteger(kFullReportSizesSection, key, 0);
+        if (size > 0) {
+            settings.FullReportSizes[key] = size;
+        }
+    }
 }
 
 bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& settings,
@@ -163,41 +190,14 @@ bool SaveApplicationSettings(SettingsFile& file, const ApplicationSettings& sett
     }
     ClearOlderSectionPasswords(file);
 
-    file.WriteInteger(kConsoleSection, "ConsolePortC", ValidConsolePort(settings.ConsolePortC));
-
-    const std::string general = kGeneralSection;
-    file.WriteBool(general, "UseMultiple", settings.UseMultiple);
-    file.WriteBool(general, "UseOldRadioPropsForm", settings.UseOldRadioPropsForm);
-    file.WriteBool(general, "CheckForUpdatesOnStartUp", settings.CheckForUpdatesOnStartUp);
-    file.WriteInteger(general, "PasswordTimeoutLength", settings.PasswordTimeoutLength);
-    file.WriteString(general, "DefaultDevicePassword", settings.DefaultDevicePassword);
-
-    file.WriteInteger(kMainFormSection, "TreeWidth", settings.TreeWidth);
-
-    file.WriteInteger(general, "NormalPingTime", settings.NormalPingTime);
-    file.WriteInteger(general, "MaxPingsWithoutPrompt", settings.MaxPingsWithoutPrompt);
-    file.WriteInteger(general, "MaxPingsWithoutCRC", settings.MaxPingsWithoutCRC);
-    file.WriteInteger(general, "MaxConnectionResponseTime", settings.MaxConnectionResponseTime);
-
-    file.WriteString(kDvrSection, "AudioEditorPath", settings.AudioEditorPath);
-
-    const std::string voip = kVoipSection;
-    file.WriteBool(voip, "BuiltInVoIPEn", settings.BuiltInVoIPEn);
-    file.WriteInteger(voip, "PlaybackLatency", settings.PlaybackLatency);
-    file.WriteInteger(voip, "CaptureLatency", settings.CaptureLatency);
-    file.WriteBool(voip, "ConnectViaInternetNotLan", settings.ConnectViaInternetNotLan);
-    file.WriteString(voip, "FirewallIP", settings.FirewallIP);
-
-    file.WriteInteger(general, "CPTTTimeout", settings.CPTTTimeout);
-
-    file.WriteInteger(kCommunicationsFormSection, "MaxLines", settings.MaxLines);
-
-    SaveFormGeometry(file, kMainFormSection, settings.MainForm);
-    SaveFormGeometry(file, kConnectionStatusFormSection, settings.ConnectionStatusForm);
-    SaveFormGeometry(file, kAdvancedRadioPropertiesFormSection,
-                     settings.AdvancedRadioPropertiesForm);
-
-    SaveWebAddressesAndReportSizes(file, settings);
+    ApplicationSettings written = settings;
+    written.ConsolePortC = ValidConsolePort(settings.ConsolePortC);
+    for (const SettingKey& row : kSettingKeys) {
+        WriteSetting(file, row, written);
+    }
+    for (const auto& [key, size] : settings.FullReportSizes) {
+        file.WriteInteger(kFullReportSizesSection, key, size);
+    }
 
     if (file.Path().empty()) {
         return true;  // running without a settings file: nothing to write

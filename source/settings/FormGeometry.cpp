@@ -21,21 +21,12 @@ void SaveFormGeometry(SettingsFile& file, const std::string& section,
     file.WriteInteger(section, "Height", geometry.Height);
 }
 
-void PersistentFormSettingsType::load(const SettingsFile& file, int top, int left, int width,
-                                      int height) {
-    geometry_ = LoadFormGeometry(file, section_, {top, left, width, height});
-}
-
 void PersistentFormSettingsType::apply() {
-    if (applied_ || form_ == nullptr) {
+    if (applied_) {
         return;
     }
     applied_ = true;
     FormGeometry placed = geometry_;
-    placed.Left = std::max(placed.Left, form_->VirtualDesktopLeft());
-    form_->SetGeometry(placed);
-}
-
-void PersistentFormSettingsType::save(SettingsFile& file) const {
-    SaveFormGeometry(file, section_, form_ != nullptr ? form_->CurrentGeometry() : geometry_);
+    placed.Left = std::max(placed.Left, form_.VirtualDesktopLeft());
+    form_.SetGeometry(placed);
 }

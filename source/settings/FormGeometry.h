@@ -18,7 +18,7 @@ FormGeometry LoadFormGeometry(const SettingsFile& file, const std::string& secti
                               const FormGeometry& defaults);
 void SaveFormGeometry(SettingsFile& file, const std::string& section, const FormGeometry& geometry);
 
-// The window a PersistentFormSettingsType places; the Qt adaptor wraps a QWidget.
+// The window a PersistentFormSettingsType places; WidgetGeometryTarget wraps a QWidget.
 class GeometryTarget {
 public:
     virtual ~GeometryTarget() = default;
@@ -28,27 +28,25 @@ public:
 };
 
 // One per window that remembers its place (main window, connection status window, advanced
-// radio properties window).
+// radio properties window). The place is read and written with the other settings
+// (ApplicationSettings); this record puts the window there once and tells where it is now.
 class PersistentFormSettingsType {
 public:
-    PersistentFormSettingsType(GeometryTarget* form, std::string section)
-        : form_(form), section_(std::move(section)) {}
+    explicit PersistentFormSettingsType(GeometryTarget& form) : form_(form) {}
 
-    void load(const SettingsFile& file, int top, int left, int width, int height);
-    // The connection status window opens at its minimum width whatever width was saved.
-    void replace_width(int width) { geometry_.Width = width; }
+    // The place remembered in the settings file.
+    void load(const FormGeometry& remembered) { geometry_ = remembered; }
     // Once only: later showings keep wherever the operator moved the window. Left is pulled back
     // onto the desktop; Top is left alone.
     void apply();
-    void save(SettingsFile& file) const;
+    // Where the window is now, to be saved.
+    FormGeometry current() const { return form_.CurrentGeometry(); }
 
-    const std::string& section() const { return section_; }
     const FormGeometry& geometry() const { return geometry_; }
     bool applied() const { return applied_; }
 
 private:
-    GeometryTarget* form_;
-    std::string section_;
+    GeometryTarget& form_;
     FormGeometry geometry_;
     bool applied_ = false;
 };

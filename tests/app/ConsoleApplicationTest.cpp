@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(settings.windowTitle(), QString("Communications Settings"));
         QCOMPARE(settings.windowModality(), Qt::WindowModal);
         QCOMPARE(QApplication::activeModalWidget(), &settings);
-        QCOMPARE(console_->Manager().State(), 0);
+        QCOMPARE(console_->Manager().State(), ConnectionState::NotConnected);
         QVERIFY(!console_->StatusWindow().isVisible());
         const QStringList rows = LogRows(console_->StatusWindow());
         QVERIFY(rows.filter("START_CONNECTING").isEmpty());
@@ -303,7 +303,7 @@ private slots:
         QTest::keyClicks(address, "127.0.0.1");
         QTest::mouseClick(settings.findChild<QPushButton*>("DoneButton"), Qt::LeftButton);
         QVERIFY(!settings.isVisible());
-        QCOMPARE(console_->Manager().State(), 2);
+        QCOMPARE(console_->Manager().State(), ConnectionState::WaitingForConnection);
         QVERIFY(gateway.waitForNewConnection(5000));
         delete gateway.nextPendingConnection();
         form.close();
@@ -314,7 +314,7 @@ private slots:
         console_ = std::make_unique<ConsoleApplication>(options, &secrets_);
         ShowMainWindow();
         QVERIFY(!console_->ConnectionSettingsWindow().isVisible());
-        QCOMPARE(console_->Manager().State(), 2);
+        QCOMPARE(console_->Manager().State(), ConnectionState::WaitingForConnection);
         QVERIFY(gateway.waitForNewConnection(5000));
     }
 
@@ -331,7 +331,7 @@ private slots:
             ShowMainWindow();
             QWidget& settings = console_->ConnectionSettingsWindow();
             QTRY_VERIFY(settings.isVisible());
-            QCOMPARE(console_->Manager().State(), 0);
+            QCOMPARE(console_->Manager().State(), ConnectionState::NotConnected);
             settings.close();
             console_->MainWindow().close();
             console_.reset();
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(main_window_on_screen);
         QVERIFY2(box_text.startsWith("Unable to open COM150\n\nCOM150 is not present"),
                  qPrintable(box_text));
-        QCOMPARE(console_->Manager().State(), 0);
+        QCOMPARE(console_->Manager().State(), ConnectionState::NotConnected);
         QVERIFY(LogRows(console_->StatusWindow()).contains("Unable to open COM150"));
     }
 
@@ -394,7 +394,7 @@ private slots:
         TConnectionStatusForm& status = console_->StatusWindow();
         // Opening the connection shows the window; the TCP connection is still pending.
         QVERIFY(status.isVisible());
-        QCOMPARE(console_->Manager().State(), 2);
+        QCOMPARE(console_->Manager().State(), ConnectionState::WaitingForConnection);
         QCOMPARE(CheckedState(status), QString("Waiting for Connection"));
         QCOMPARE(status.findChild<QLabel*>("LMDLEDLabel1")->text(), QString("Telnet"));
         QCOMPARE(status.findChild<QLabel*>("LMDLEDLabel2")->text(), QString("127.0.0.1"));
@@ -431,7 +431,7 @@ private slots:
         status.findChild<QCheckBox*>("StopScrollingCheckBox")->setChecked(stop_scrolling);
         const QStringList before = LogRows(status);
         QTest::mouseClick(status.findChild<QPushButton*>("RetryButton"), Qt::LeftButton);
-        QCOMPARE(console_->Manager().State(), 2);
+        QCOMPARE(console_->Manager().State(), ConnectionState::WaitingForConnection);
         const QStringList after = LogRows(status);
         if (stop_scrolling) {
             QCOMPARE(after, before);
@@ -456,7 +456,7 @@ private slots:
         TConnectionStatusForm& status = console_->StatusWindow();
         status.findChild<QCheckBox*>("StayOpenAfterConnectingCheckBox")->setChecked(stay_open);
         QVERIFY(status.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), ConnectionState::Connected, 20000);
         QCOMPARE(CheckedState(status), QString("Connected"));
         QCOMPARE(status.isVisible(), stay_open);
         QCOMPARE(console_->MainWindow().StatusPanelText(2),
@@ -496,7 +496,7 @@ private slots:
         QVERIFY(bar != nullptr);
         ShowWatcher watcher;
         bar->installEventFilter(&watcher);
-        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), ConnectionState::Connected, 20000);
         QVERIFY(bar->isHidden());
         QVERIFY(!watcher.maxima.isEmpty());
         QCOMPARE(watcher.maxima.first(), previous > 0 ? previous / 1024 + 1 : 0);
@@ -516,7 +516,7 @@ private slots:
         const int port = gateway.Listen();
         QVERIFY(port > 0);
         Start({}, kSlowResponse, port);
-        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), ConnectionState::Connected, 20000);
         TForm1& form = console_->MainWindow();
         auto* repeat = form.findChild<QTimer*>("PTTRepeat");
         QTest::keyPress(&form, Qt::Key_Space);
@@ -525,10 +525,10 @@ private slots:
 
         QTest::mouseClick(console_->StatusWindow().findChild<QPushButton*>("RetryButton"),
                           Qt::LeftButton);
-        QVERIFY(console_->Manager().State() < 7);
+        QVERIFY(console_->Manager().State() < ConnectionState::Connected);
         QVERIFY(!form.PushToTalk().Keyed());
         QVERIFY(!repeat->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), 7, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Manager().State(), ConnectionState::Connected, 20000);
         QVERIFY(!form.PushToTalk().Keyed());
         QVERIFY(!repeat->isActive());
         form.close();
@@ -547,7 +547,7 @@ private slots:
         });
         QTest::mouseClick(status.findChild<QPushButton*>("SettingsButton"), Qt::LeftButton);
         QCOMPARE(opened, QString("ConnectionForm"));
-        QCOMPARE(console_->Manager().State(), 0);
+        QCOMPARE(console_->Manager().State(), ConnectionState::NotConnected);
     }
 
     void keepAliveFromSettingsFile_data() {

@@ -24,6 +24,10 @@ struct EncoderCase {
     std::vector<SentCommand> expected;
 };
 
+void PrintTo(const EncoderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void NoMirror(FakeMirroredSettings&) {}
 
 SentCommand Updating(std::string text) {
@@ -456,6 +460,10 @@ struct QuietCase {
     Operation operation;
 };
 
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::vector<QuietCase> kUnchangedCases = {
     {"RadioName", [](auto& m) { m.radio_name[11] = "Fire"; },
      [](auto& e) { e.SetRadioName(12, "Fire"); }},
@@ -518,6 +526,10 @@ struct AddressCase {
     bool sent;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NetworkAddress : public EncoderFixture, public testing::TestWithParam<AddressCase> {};
 
 TEST_P(NetworkAddress, SentOnlyWhenValidAndChangedElseRedisplayed) {
@@ -554,6 +566,10 @@ struct RefusedCase {
     std::string operation_name;
     std::string field;  // as the operator's message names it
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<RefusedCase> kRefusedOperations = {
     {"RadioName", [](auto& e, const auto& t) { e.SetRadioName(1, t); }, "SetRadioName",
@@ -716,6 +732,10 @@ struct PasswordCase {
     std::string password;
     bool sent;
 };
+
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PasswordRefusal : public EncoderFixture, public testing::TestWithParam<PasswordCase> {};
 

@@ -16,6 +16,10 @@ struct TickCase {
     std::uint16_t ticks;
 };
 
+void PrintTo(const TickCase& c, std::ostream* os) {
+    *os << c.seconds << " s in " << c.resolution << " s ticks";
+}
+
 class SecondsToTicksTable : public testing::TestWithParam<TickCase> {};
 
 TEST_P(SecondsToTicksTable, RoundsHalfUpInTheTimersUnit) {
@@ -46,6 +50,10 @@ struct AddressCase {
     const char* text;
     bool valid;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class DottedAddressTable : public testing::TestWithParam<AddressCase> {};
 
@@ -78,6 +86,10 @@ struct RefusalCase {
     bool refused_in_field;
     bool refused_when_escaped;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text);
+}
 
 class RefusalTable : public testing::TestWithParam<RefusalCase> {};
 

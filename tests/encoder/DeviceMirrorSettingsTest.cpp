@@ -20,6 +20,10 @@ struct MirrorCase {
     std::string sent;  // empty: the value equals the mirror
 };
 
+void PrintTo(const MirrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EncoderOnDeviceMirror : public testing::TestWithParam<MirrorCase> {
 protected:
     FakeCommandSink sink;

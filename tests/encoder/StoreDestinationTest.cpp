@@ -35,6 +35,10 @@ struct StoreCase {
     std::string expected;  // empty: nothing sent
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StoreDestination : public testing::TestWithParam<StoreCase> {
 protected:
     StoreDestination() { encoder.SetErrorSink(&refusals); }
@@ -135,6 +139,10 @@ struct ScaledCase {
     bool accepted;
     std::uint32_t value;
 };
+
+void PrintTo(const ScaledCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text) << " with " << c.decimals << " decimals";
+}
 
 class ScaledDecimal : public testing::TestWithParam<ScaledCase> {};
 

@@ -50,10 +50,10 @@ ConsoleCore::~ConsoleCore() {
 
 std::string ConsoleCore::Describe() const {
     std::ostringstream text;
-    text << "state " << manager.State() << " (" << ConnectionManager::StateName(manager.State())
+    text << "state " << StateNumber(manager.State()) << " (" << ConnectionStateName(manager.State())
          << "), states shown:";
-    for (int state : status.states) {
-        text << ' ' << state;
+    for (ConnectionState state : status.states) {
+        text << ' ' << StateNumber(state);
     }
     text << "\nlast status rows:\n";
     const std::size_t first = status.rows.size() > 15 ? status.rows.size() - 15 : 0;

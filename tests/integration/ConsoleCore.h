@@ -110,7 +110,7 @@ public:
     // What the first showing of the main window does.
     void StartConnecting() { manager.Dispatch(START_CONNECTING); }
     int CommandSource() const { return manager.CommandSource(); }
-    bool IsConnected() const { return manager.State() == 7; }
+    bool IsConnected() const { return manager.State() == ConnectionState::Connected; }
     // The gateway has reported this console's last sequence number back.
     bool CaughtUp() const {
         return mirror->CommandsCaughtUp(CommandSource(), link.SequenceCounter());

@@ -91,7 +91,7 @@ protected:
     bool ReopenedSince(std::size_t states_before) const {
         const auto& states = console->status.states;
         return std::find(states.begin() + static_cast<std::ptrdiff_t>(states_before), states.end(),
-                         1) != states.end();
+                         ConnectionState::OpeningConnection) != states.end();
     }
 
     // Waits until the manager has gone back to "Opening Connection" and on to "Connected".
@@ -142,12 +142,15 @@ TEST_F(LostConnection, DroppedWhileSynchronisingIsReopened) {
     gateway.Fault("throttle", {{"baud", 2000}});
     gateway.Fault("corrupt_crc", {{"count", 1}});
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
-    ASSERT_TRUE(Eventually([this] { return console->manager.State() == 6; }, "Synchronizing"));
+    ASSERT_TRUE(
+        Eventually([this] { return console->manager.State() == ConnectionState::Synchronizing; },
+                   "Synchronizing"));
 
     gateway.Fault("drop");
 
-    ASSERT_TRUE(Eventually([this] { return console->manager.State() != 6; },
-                           "the console to give up the lost connection", 15000));
+    ASSERT_TRUE(
+        Eventually([this] { return console->manager.State() != ConnectionState::Synchronizing; },
+                   "the console to give up the lost connection", 15000));
     ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again"));
 }
 

@@ -29,7 +29,12 @@ protected:
 TEST_F(ConnectingOverTheSerialLine, StartsTheClientFromTheRootShellAndSynchronises) {
     ConnectAndSynchronise();
 
-    EXPECT_THAT(console->status.states, ElementsAre(1, 2, 3, 4, 5, 6, 7));
+    EXPECT_THAT(
+        console->status.states,
+        ElementsAre(ConnectionState::OpeningConnection, ConnectionState::WaitingForConnection,
+                    ConnectionState::StartingClient, ConnectionState::EnablingMonitoring,
+                    ConnectionState::PreparingToSynchronize, ConnectionState::Synchronizing,
+                    ConnectionState::Connected));
     EXPECT_EQ(console->CommandSource(), 12);
     EXPECT_EQ(console->manager.RemoteConnectionText(), "Remote Connection: Serial");
     EXPECT_THAT(console->main_window.messages, IsEmpty());
@@ -50,7 +55,7 @@ TEST_F(ConnectingAtTheBootLoader, BootsTheFirmwareThenConnects) {
 
     EXPECT_THAT(console->main_window.verbose_log,
                 Contains("Sending \"run bootcmd\" command to start uClinux from U-Boot."));
-    EXPECT_EQ(console->status.states.back(), 7);
+    EXPECT_EQ(console->status.states.back(), ConnectionState::Connected);
     EXPECT_EQ(console->CommandSource(), 12);
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }

@@ -17,7 +17,12 @@ class ConnectingToTheGateway : public SimulatorFixture {};
 TEST_F(ConnectingToTheGateway, LogsInOverTelnetAndPassesEveryStateUpToConnected) {
     ConnectAndSynchronise();
 
-    EXPECT_THAT(console->status.states, ElementsAre(1, 2, 3, 4, 5, 6, 7));
+    EXPECT_THAT(
+        console->status.states,
+        ElementsAre(ConnectionState::OpeningConnection, ConnectionState::WaitingForConnection,
+                    ConnectionState::StartingClient, ConnectionState::EnablingMonitoring,
+                    ConnectionState::PreparingToSynchronize, ConnectionState::Synchronizing,
+                    ConnectionState::Connected));
     EXPECT_EQ(console->CommandSource(), 13);
     EXPECT_EQ(console->manager.RemoteConnectionText(), "Remote Connection: Telnet 1 (127.0.0.1)");
     EXPECT_EQ(console->view.panels[0], "Connected");
@@ -81,7 +86,7 @@ TEST_F(ConnectingToTheGateway, WrongPasswordIsReportedAndConnectingStops) {
     ASSERT_TRUE(Eventually([this] { return !console->main_window.messages.empty(); },
                            "the incorrect login message"));
     EXPECT_THAT(console->main_window.messages, ElementsAre("Incorrect Login (check password)"));
-    EXPECT_EQ(console->manager.State(), 0);
+    EXPECT_EQ(console->manager.State(), ConnectionState::NotConnected);
 }
 
 }  // namespace

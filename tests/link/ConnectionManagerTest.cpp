@@ -17,6 +17,8 @@
 
 namespace {
 
+using enum ConnectionState;
+
 const std::string kClientStart = "client no-carriage-returns\r\n";
 
 class ConnectionManagerTest : public ::testing::Test {
@@ -88,12 +90,12 @@ protected:
 
     void ConnectSerially() {
         Run(START_CONNECTING);
-        ASSERT_EQ(manager.State(), 7);
+        ASSERT_EQ(manager.State(), Connected);
     }
     void ConnectOverTelnet() {
         settings.port.kind = LinkPortKind::dlWinsock;
         Run(START_CONNECTING);
-        ASSERT_EQ(manager.State(), 2);
+        ASSERT_EQ(manager.State(), WaitingForConnection);
         port.Listener()->TcpConnected();
         port.Receive("\r\nblackfin login: ");
         Pump();
@@ -143,7 +145,10 @@ protected:
 
 TEST_F(ConnectionManagerTest, SerialStartGoesThroughEveryStateToConnected) {
     ConnectSerially();
-    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(status.states,
+              (std::vector<ConnectionState>{OpeningConnection, WaitingForConnection, StartingClient,
+                                            EnablingMonitoring, PreparingToSynchronize,
+                                            Synchronizing, Connected}));
     EXPECT_EQ(Count(" \r"), 1);
     EXPECT_EQ(Count(kClientStart), 1);
     EXPECT_EQ(Count("!N214 1!"), 1);
@@ -169,8 +174,11 @@ TEST_F(ConnectionManagerTest, SerialStartGoesThroughEveryStateToConnected) {
 TEST_F(ConnectionManagerTest, TelnetStartLogsInAndNamesTheTelnetConnection) {
     source_report = "(telnet 2).";
     ConnectOverTelnet();
-    EXPECT_EQ(manager.State(), 7);
-    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(manager.State(), Connected);
+    EXPECT_EQ(status.states,
+              (std::vector<ConnectionState>{OpeningConnection, WaitingForConnection, StartingClient,
+                                            EnablingMonitoring, PreparingToSynchronize,
+                                            Synchronizing, Connected}));
     EXPECT_EQ(Count("root\r\n"), 1);
     EXPECT_EQ(Count("secret\r\n"), 1);
     EXPECT_EQ(Count(" \r"), 0);
@@ -190,15 +198,17 @@ TEST_F(ConnectionManagerTest, TelnetWithoutLoginPromptReopensOnTheTick) {
     settings.port.kind = LinkPortKind::dlWinsock;
     Run(START_CONNECTING);
     Tick();
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
     EXPECT_EQ(port.open_calls, 2);
-    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(status.states,
+              (std::vector<ConnectionState>{OpeningConnection, WaitingForConnection,
+                                            OpeningConnection, WaitingForConnection}));
 }
 
 TEST_F(ConnectionManagerTest, RefusedTelnetPasswordStops) {
     login_accepted = false;
     ConnectOverTelnet();
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
     EXPECT_EQ(main_window.messages, std::vector<std::string>{"Incorrect Login (check password)"});
 }
 
@@ -219,7 +229,7 @@ TEST_F(ConnectionManagerTest, PromptSeenWhileWaitingDecidesWhetherTheClientIsSta
         port.writes.clear();
         shell_prompt = c.prompt;
         Run(START_CONNECTING);
-        EXPECT_EQ(manager.State(), 7);
+        EXPECT_EQ(manager.State(), Connected);
         EXPECT_EQ(Count(kClientStart), c.client_starts);
     }
 }
@@ -229,7 +239,7 @@ TEST_F(ConnectionManagerTest, SerialGatewayIsPromptedEverySecondWhileWaiting) {
     Run(START_CONNECTING);
     Tick();
     Tick();
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
     EXPECT_EQ(Count(" \r"), 3);
     EXPECT_EQ(timer.intervals, std::vector<int>{1000});
 }
@@ -241,7 +251,7 @@ TEST_F(ConnectionManagerTest, BootLoaderPromptBootsTheFirmwarePaced) {
     EXPECT_TRUE(Logged("Sending \"run bootcmd\" command to start uClinux from U-Boot."));
     EXPECT_EQ(clock.waits.size(), std::string("run bootcmd\r").size());
     EXPECT_EQ(Count("r"), 1);
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
 }
 
 // Forty prompts in one read (the gateway answering each " \r" sent meanwhile) boot it once, not
@@ -261,16 +271,16 @@ TEST_F(ConnectionManagerTest, BurstOfBootLoaderPromptsInOneReadBootsOnce) {
 TEST_F(ConnectionManagerTest, ClientStartGivesUpAfterNineSends) {
     client_answers = false;
     Run(START_CONNECTING);
-    ASSERT_EQ(manager.State(), 3);
+    ASSERT_EQ(manager.State(), StartingClient);
     for (int tick = 1; tick <= 8; ++tick) {
         Tick();
     }
     EXPECT_EQ(Count(kClientStart), 9);
-    EXPECT_EQ(manager.State(), 3);
+    EXPECT_EQ(manager.State(), StartingClient);
     EXPECT_TRUE(main_window.messages.empty());
     Tick();
     EXPECT_EQ(Count(kClientStart), 9);
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
     EXPECT_EQ(main_window.messages,
               std::vector<std::string>{"It appears that there is a problem starting the client. "
                                        "\nIf the problem persists, please reset your controller "
@@ -291,7 +301,7 @@ TEST_F(ConnectionManagerTest, OpenFailureIsShownWithThePortNameAndStops) {
         settings.port.kind = c.kind;
         main_window.messages.clear();
         Run(START_CONNECTING);
-        EXPECT_EQ(manager.State(), 0);
+        EXPECT_EQ(manager.State(), NotConnected);
         EXPECT_EQ(main_window.messages, std::vector<std::string>{c.message});
     }
 }
@@ -338,7 +348,7 @@ TEST_P(OpenFailureTest, MessageNamesCauseAndCureAndTheStatusLogKeepsIt) {
     settings.ports_present = c.ports_present;
     Run(START_CONNECTING);
 
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
     ASSERT_EQ(main_window.messages, std::vector<std::string>{c.message});
     const std::string& message = main_window.messages.front();
     EXPECT_EQ(message.substr(0, message.find('\n')), "Unable to open COM7");
@@ -398,7 +408,7 @@ TEST_F(ConnectionManagerTest, CloseFailureIsShownAndTheMachineCarriesOn) {
     EXPECT_EQ(main_window.messages,
               std::vector<std::string>{
                   "Unable to close connection.  Continuing to try to open a new connection..."});
-    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(manager.State(), Connected);
 }
 
 // ---- connected: keep-alive and resynchronisation ----------------------------------------------
@@ -433,7 +443,8 @@ TEST_P(KeepAliveTest, ReconnectsWhenTooManyPingsWentUnanswered) {
     EXPECT_EQ(reconnected_at, GetParam().reconnect_tick);
     if (GetParam().reconnect_tick != 0) {
         EXPECT_TRUE(Logged(GetParam().log));
-        EXPECT_EQ(manager.State(), 7);  // the scripted gateway answers the new start at once
+        EXPECT_EQ(manager.State(),
+                  Connected);  // the scripted gateway answers the new start at once
     }
 }
 
@@ -459,7 +470,7 @@ TEST_F(ConnectionManagerTest, ForceResyncWhenConnectedRequestsTheReportTwice) {
     status.visible = false;
     port.writes.clear();
     Run(FORCE_RESYNC);
-    EXPECT_EQ(manager.State(), 5);
+    EXPECT_EQ(manager.State(), PreparingToSynchronize);
     EXPECT_EQ(port.writes, (std::vector<std::string>{"!N215 !", "N236 2!", "!N215 !", "N236 3!"}));
     EXPECT_TRUE(status.visible);
     EXPECT_TRUE(Logged("Forcing resychronization (CRC didn't match)..."));
@@ -468,21 +479,21 @@ TEST_F(ConnectionManagerTest, ForceResyncWhenConnectedRequestsTheReportTwice) {
 TEST_F(ConnectionManagerTest, ForceResyncOutsideConnectedIsIgnored) {
     prompt_after_report = false;
     Run(START_CONNECTING);
-    ASSERT_EQ(manager.State(), 6);
+    ASSERT_EQ(manager.State(), Synchronizing);
     port.writes.clear();
     Run(FORCE_RESYNC);
-    EXPECT_EQ(manager.State(), 6);
+    EXPECT_EQ(manager.State(), Synchronizing);
     EXPECT_TRUE(port.writes.empty());
     // A bad block during synchronisation is ignored the same way.
     port.Receive("{Start Remote Logging}<x=1>\n{End Remote Logging}");
-    EXPECT_EQ(manager.State(), 6);
+    EXPECT_EQ(manager.State(), Synchronizing);
 }
 
 TEST_F(ConnectionManagerTest, BadCrcWhileConnectedResynchronises) {
     ConnectSerially();
     sync_answers = false;
     port.Receive("{Start Remote Logging}<x=1>\nRemoteCRC 0x1\n{End Remote Logging}");
-    EXPECT_EQ(manager.State(), 5);
+    EXPECT_EQ(manager.State(), PreparingToSynchronize);
 }
 
 // A gateway that stops answering while the console synchronises is given up and reopened, as a
@@ -490,7 +501,7 @@ TEST_F(ConnectionManagerTest, BadCrcWhileConnectedResynchronises) {
 class SynchronisationWatchdogTest : public ConnectionManagerTest {
 protected:
     // Ticks until the machine leaves `state` for "Opening Connection"; 0 when it never does.
-    int TicksUntilReopened(int state, const char* chatter) {
+    int TicksUntilReopened(ConnectionState state, const char* chatter) {
         shell_prompt = "ZORA>";  // straight into the client
         Run(START_CONNECTING);
         EXPECT_EQ(manager.State(), state);
@@ -501,7 +512,7 @@ protected:
             const std::size_t seen = status.states.size();
             Tick();
             if (std::find(status.states.begin() + static_cast<std::ptrdiff_t>(seen),
-                          status.states.end(), 1) != status.states.end()) {
+                          status.states.end(), OpeningConnection) != status.states.end()) {
                 EXPECT_TRUE(Logged("Reconnecting (no answer while synchronizing)..."));
                 return tick;
             }
@@ -514,40 +525,40 @@ protected:
 TEST_F(SynchronisationWatchdogTest, SilentWhileEnablingMonitoring) {
     source_report = "";
     // Ten silent ticks after the gateway's last words (its answer to "N214 1").
-    EXPECT_EQ(TicksUntilReopened(4, nullptr), 11);
+    EXPECT_EQ(TicksUntilReopened(EnablingMonitoring, nullptr), 11);
 }
 
 TEST_F(SynchronisationWatchdogTest, ChatterWithoutSourceReportStillGivesUp) {
     source_report = "";
-    EXPECT_EQ(TicksUntilReopened(4, "chatter\n"), 30);
+    EXPECT_EQ(TicksUntilReopened(EnablingMonitoring, "chatter\n"), 30);
 }
 
 TEST_F(SynchronisationWatchdogTest, ReportNeverBegins) {
     sync_answers = false;
-    EXPECT_EQ(TicksUntilReopened(5, nullptr), 10);
+    EXPECT_EQ(TicksUntilReopened(PreparingToSynchronize, nullptr), 10);
 }
 
 TEST_F(SynchronisationWatchdogTest, SilentAfterTheReport) {
     prompt_after_report = false;
-    EXPECT_EQ(TicksUntilReopened(6, nullptr), 10);
+    EXPECT_EQ(TicksUntilReopened(Synchronizing, nullptr), 10);
 }
 
 TEST_F(SynchronisationWatchdogTest, SlowReportIsWaitedFor) {
     prompt_after_report = false;
-    EXPECT_EQ(TicksUntilReopened(6, "i[1]=0x0001\n"), 0);
+    EXPECT_EQ(TicksUntilReopened(Synchronizing, "i[1]=0x0001\n"), 0);
     port.Receive("ZORA>");
-    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(manager.State(), Connected);
 }
 
 // A gateway reset while the console synchronises: the boot loader or the shell answers instead of
 // the client, and the connection is opened again from the start.
 struct RestartCase {
-    int state;
+    ConnectionState state;
     const char* prompt;
 };
 
 void PrintTo(const RestartCase& c, std::ostream* os) {
-    *os << "State" << c.state << "_" << (c.prompt[2] == 'b' ? "BootLoader" : "Shell");
+    *os << "State" << StateNumber(c.state) << "_" << (c.prompt[2] == 'b' ? "BootLoader" : "Shell");
 }
 
 class GatewayRestartTest : public ConnectionManagerTest,
@@ -555,35 +566,35 @@ class GatewayRestartTest : public ConnectionManagerTest,
 
 TEST_P(GatewayRestartTest, BootLoaderOrShellPromptWhileSynchronisingReopens) {
     shell_prompt = "ZORA>";
-    source_report = GetParam().state == 4 ? "" : source_report;
-    sync_answers = GetParam().state != 5;
-    prompt_after_report = GetParam().state != 6;
+    source_report = GetParam().state == EnablingMonitoring ? "" : source_report;
+    sync_answers = GetParam().state != PreparingToSynchronize;
+    prompt_after_report = GetParam().state != Synchronizing;
     Run(START_CONNECTING);
     ASSERT_EQ(manager.State(), GetParam().state);
     const std::size_t seen = status.states.size();
 
     port.Receive(GetParam().prompt);
     EXPECT_NE(std::find(status.states.begin() + static_cast<std::ptrdiff_t>(seen),
-                        status.states.end(), 1),
+                        status.states.end(), OpeningConnection),
               status.states.end());
     EXPECT_TRUE(Logged("Reconnecting (the gateway restarted while synchronizing)..."));
     EXPECT_EQ(RowsContaining("Gateway restarted:"), 1);
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GatewayRestartTest,
-                         ::testing::Values(RestartCase{4, "\r\nbfin> "},
-                                           RestartCase{5, "\r\nbfin> "},
-                                           RestartCase{6, "\r\nbfin> "},
-                                           RestartCase{4, "\r\nroot:/> "},
-                                           RestartCase{6, "\r\nroot:/> "}));
+                         ::testing::Values(RestartCase{EnablingMonitoring, "\r\nbfin> "},
+                                           RestartCase{PreparingToSynchronize, "\r\nbfin> "},
+                                           RestartCase{Synchronizing, "\r\nbfin> "},
+                                           RestartCase{EnablingMonitoring, "\r\nroot:/> "},
+                                           RestartCase{Synchronizing, "\r\nroot:/> "}));
 
 TEST_F(ConnectionManagerTest, StopConnectingWritesClientExitAndCloses) {
     ConnectSerially();
     peers.dvr_open = true;
     port.writes.clear();
     Run(STOP_CONNECTING);
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
     EXPECT_EQ(port.writes, (std::vector<std::string>{"\x18", "!N214 0!"}));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(peers.dvr_disconnects, 1);
@@ -592,14 +603,14 @@ TEST_F(ConnectionManagerTest, StopConnectingWritesClientExitAndCloses) {
     const auto rows = status.rows.size();
     Tick();
     EXPECT_EQ(status.rows.size(), rows + 1);
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
 }
 
 TEST_F(ConnectionManagerTest, StartConnectingWhileConnectedReopens) {
     ConnectSerially();
     Run(START_CONNECTING);
     EXPECT_EQ(port.open_calls, 2);
-    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(manager.State(), Connected);
 }
 
 TEST_F(ConnectionManagerTest, OlderFirmwareShowsTheSynchronizerUnlessClosedBefore) {
@@ -625,7 +636,7 @@ TEST_F(ConnectionManagerTest, EventsArrivingDuringAMessageBoxAreDropped) {
     };
     const auto rows_before = status.rows.size();
     Tick();
-    EXPECT_EQ(manager.State(), 0);
+    EXPECT_EQ(manager.State(), NotConnected);
     EXPECT_EQ(RowsContaining("<- Ignoring to avoid going reentrant"), 1);
     EXPECT_NE(std::find(status.rows.begin(), status.rows.end(),
                         FormatLogRow("Starting Client", "PromptHandle",
@@ -640,7 +651,7 @@ TEST_F(ConnectionManagerTest, EventsArrivingDuringPacedSendingAreDropped) {
     Run(START_CONNECTING);
     clock.during_wait = [this] { port.Receive("root:"); };
     port.Receive("bfin>");
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
     EXPECT_EQ(RowsContaining("<- Ignoring"), static_cast<int>(std::string("run bootcmd\r").size()));
 }
 
@@ -693,11 +704,11 @@ TEST(ConnectionLogTest, EventAndStateNames) {
     EXPECT_EQ(EventName(CONNECTION_EVENT_NUM_ENUMS), "CONNECTION_EVENT_NUM_ENUMS");
     EXPECT_EQ(EventName(37), "String for Enum Value 37 Not Known");
     EXPECT_EQ(EventName(-1), "String for Enum Value -1 Not Known");
-    EXPECT_EQ(ConnectionManager::StateName(0), "Not Connected");
-    EXPECT_EQ(ConnectionManager::StateName(12), "Tranferring image via FTP...");
-    EXPECT_EQ(ConnectionManager::StateName(20), "Waiting to Reconnect");
-    EXPECT_EQ(ConnectionManager::StateName(21), "Unknown");
-    EXPECT_EQ(ConnectionManager::StateName(-1), "Unknown");
+    EXPECT_EQ(ConnectionStateName(NotConnected), "Not Connected");
+    EXPECT_EQ(ConnectionStateName(TransferringImageViaFtp), "Tranferring image via FTP...");
+    EXPECT_EQ(ConnectionStateName(WaitingToReconnect), "Waiting to Reconnect");
+    EXPECT_EQ(ConnectionStateName(ConnectionState{21}), "Unknown");
+    EXPECT_EQ(ConnectionStateName(ConnectionState{-1}), "Unknown");
 }
 
 // ---- boot problems and the firmware update ----------------------------------------------------
@@ -715,7 +726,7 @@ TEST_F(ConnectionManagerTest, DamagedImageOffersSerialRecovery) {
         EXPECT_TRUE(Logged("Boot problem"));
         // Yes: state 9 runs the file dialog; cancelled, it reconnects.
         EXPECT_EQ(firmware.calls.size(), yes ? 1u : 0u);
-        EXPECT_EQ(manager.State(), 2);
+        EXPECT_EQ(manager.State(), WaitingForConnection);
         firmware.calls.clear();
     }
 }
@@ -724,18 +735,18 @@ TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
     ConnectSerially();
     port.writes.clear();
     Run(START_FIRMWARE_UPDATE);
-    EXPECT_EQ(manager.State(), 10);
+    EXPECT_EQ(manager.State(), ResettingForSerialUpdate);
     EXPECT_EQ(port.writes, std::vector<std::string>{"\r035\r"});
     EXPECT_FALSE(main_window.connected_view);
 
     port.Receive("Hit any key to stop autoboot: 3");
-    EXPECT_EQ(manager.State(), 11);
+    EXPECT_EQ(manager.State(), TransferringImageViaSerial);
     EXPECT_NE(std::find(firmware.calls.begin(), firmware.calls.end(), "StartYmodemTransmit"),
               firmware.calls.end());
     EXPECT_TRUE(Logged("Transferring (protocol status is 0)..."));
 
     port.Receive("bfin>");
-    EXPECT_EQ(manager.State(), 14);
+    EXPECT_EQ(manager.State(), ProgrammingFlashSerial);
     EXPECT_EQ(timer.intervals.back(), 1000);
     Tick();
     Tick();
@@ -743,7 +754,7 @@ TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
 
     const int opens = port.open_calls;
     port.Receive("bfin>");
-    EXPECT_EQ(manager.State(), 20);
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
     EXPECT_EQ(Count("reset\r"), 1);
     EXPECT_EQ(port.open_calls, opens + 1);
     EXPECT_EQ(clock.sleeps.back(), 100);
@@ -752,7 +763,7 @@ TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
     Tick();
     EXPECT_TRUE(Logged("Attemping to reconnect..."));
     EXPECT_EQ(peers.synchronizer_closed, 1);
-    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(manager.State(), Connected);
 }
 
 TEST_F(ConnectionManagerTest, CancelledFirmwareDialogReconnects) {
@@ -760,15 +771,15 @@ TEST_F(ConnectionManagerTest, CancelledFirmwareDialogReconnects) {
     firmware.image_chosen = false;
     Run(START_FIRMWARE_UPDATE);
     EXPECT_EQ(port.open_calls, 2);
-    EXPECT_EQ(manager.State(), 7);
-    EXPECT_EQ(status.states.back(), 7);
+    EXPECT_EQ(manager.State(), Connected);
+    EXPECT_EQ(status.states.back(), Connected);
 }
 
 TEST_F(ConnectionManagerTest, FirmwareUpdateIsActedOnOnlyWhenConnected) {
     shell_prompt = "";
     Run(START_CONNECTING);
     Run(START_FIRMWARE_UPDATE);
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), WaitingForConnection);
     EXPECT_TRUE(firmware.calls.empty());
 }
 
@@ -776,7 +787,7 @@ struct NetworkUpdateCase {
     const char* name;
     std::string gateway_version;
     FtpUploadOutcome outcome;
-    int state_after_upload;
+    ConnectionState state_after_upload;
 };
 
 void PrintTo(const NetworkUpdateCase& c, std::ostream* os) {
@@ -789,7 +800,7 @@ class NetworkFirmwareUpdateTest : public ConnectionManagerTest,
 TEST_P(NetworkFirmwareUpdateTest, UploadOutcomeChoosesTheNextState) {
     source_report = "(telnet 1).";
     ConnectOverTelnet();
-    ASSERT_EQ(manager.State(), 7);
+    ASSERT_EQ(manager.State(), Connected);
     mirror.firmware_version = GetParam().gateway_version;
     firmware.upload_outcome = GetParam().outcome;
     sync_answers = false;
@@ -800,11 +811,13 @@ TEST_P(NetworkFirmwareUpdateTest, UploadOutcomeChoosesTheNextState) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkFirmwareUpdateTest,
     ::testing::Values(
-        NetworkUpdateCase{"RefusedAt3_17", "V3.17", FtpUploadOutcome::Succeeded, 7},
-        NetworkUpdateCase{"NoFtpConnection", "V3.18", FtpUploadOutcome::NoConnection, 7},
-        NetworkUpdateCase{"UploadFailed", "V3.18", FtpUploadOutcome::UploadFailed, 20},
-        NetworkUpdateCase{"ConnectionLost", "V3.16", FtpUploadOutcome::ConnectionLost, 2},
-        NetworkUpdateCase{"Uploaded", "V3.16", FtpUploadOutcome::Succeeded, 19}),
+        NetworkUpdateCase{"RefusedAt3_17", "V3.17", FtpUploadOutcome::Succeeded, Connected},
+        NetworkUpdateCase{"NoFtpConnection", "V3.18", FtpUploadOutcome::NoConnection, Connected},
+        NetworkUpdateCase{"UploadFailed", "V3.18", FtpUploadOutcome::UploadFailed,
+                          WaitingToReconnect},
+        NetworkUpdateCase{"ConnectionLost", "V3.16", FtpUploadOutcome::ConnectionLost,
+                          WaitingForConnection},
+        NetworkUpdateCase{"Uploaded", "V3.16", FtpUploadOutcome::Succeeded, SavingSettings}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FlashCase {
@@ -825,32 +838,32 @@ TEST_P(NetworkFlashTest, SavesExitsStopsFlashesAndReboots) {
     ConnectOverTelnet();
     mirror.firmware_version = GetParam().gateway_version;
     Run(START_FIRMWARE_UPDATE);
-    ASSERT_EQ(manager.State(), 19);
+    ASSERT_EQ(manager.State(), SavingSettings);
     EXPECT_EQ(Count("!207 1!"), 1);
     Tick();
     EXPECT_EQ(Count("\r"), 1);
 
     port.Receive("ZORA>");
-    EXPECT_EQ(manager.State(), GetParam().prompt_ends_save ? 17 : 19);
+    EXPECT_EQ(manager.State(), GetParam().prompt_ends_save ? ExitingClient : SavingSettings);
     port.Receive("Save Complete.");
-    EXPECT_EQ(manager.State(), 17);
+    EXPECT_EQ(manager.State(), ExitingClient);
     EXPECT_EQ(Count("\x18"), 1);
 
     port.Receive("root:");
-    EXPECT_EQ(manager.State(), 16);
+    EXPECT_EQ(manager.State(), PreparingToBurnFlash);
     EXPECT_EQ(Count("stop-all \r"), 1);
     port.Receive("root:");
-    EXPECT_EQ(manager.State(), 15);
+    EXPECT_EQ(manager.State(), ProgrammingFlashNetwork);
     EXPECT_EQ(Count(GetParam().flash_command), 1);
 
     port.Receive("Burn Complete.");
-    EXPECT_EQ(manager.State(), 18);
+    EXPECT_EQ(manager.State(), Rebooting);
     EXPECT_EQ(Count("reboot \r"), 1);
     EXPECT_EQ(timer.intervals.back(), 5000);
     Tick();
-    EXPECT_EQ(manager.State(), 20);
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
     Tick();
-    EXPECT_EQ(manager.State(), 2);  // reopened; the telnet login follows
+    EXPECT_EQ(manager.State(), WaitingForConnection);  // reopened; the telnet login follows
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkFlashTest,

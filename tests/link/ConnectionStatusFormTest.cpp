@@ -28,12 +28,12 @@ TEST(ConnectionStatusFormTest, ListsTheStatesAndSelectsTheCurrentOne) {
     auto* list = Control<QGroupBox>(form, "ConnectionStateRadio1");
     EXPECT_EQ(list->title(), "Connection State");
     const auto items = list->findChildren<QRadioButton*>();
-    ASSERT_EQ(items.size(), ConnectionManager::kStateCount);
+    ASSERT_EQ(items.size(), kConnectionStateCount);
     EXPECT_EQ(items[8]->text(), "---- Misc ----");
     EXPECT_EQ(items[20]->text(), "Waiting to Reconnect");
-    form.ShowState(7);
+    form.ShowState(ConnectionState::Connected);
     EXPECT_TRUE(items[7]->isChecked());
-    form.ShowState(2);
+    form.ShowState(ConnectionState::WaitingForConnection);
     EXPECT_TRUE(items[2]->isChecked());
     EXPECT_FALSE(items[7]->isChecked());
 }

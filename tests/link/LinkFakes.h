@@ -204,7 +204,7 @@ public:
     void ShowWindow() override { visible = true; }
     void HideWindow() override { visible = false; }
     bool IsWindowVisible() const override { return visible; }
-    void ShowState(int state) override {
+    void ShowState(ConnectionState state) override {
         if (states.empty() || states.back() != state) {
             states.push_back(state);
         }
@@ -218,7 +218,7 @@ public:
     bool StayOpenAfterConnectingChecked() const override { return stay_open; }
 
     bool visible = false;
-    std::vector<int> states;  // each state shown, consecutive repeats folded
+    std::vector<ConnectionState> states;  // each state shown, consecutive repeats folded
     std::string info_type;
     std::string info_location;
     std::vector<std::string> rows;

@@ -195,7 +195,7 @@ TEST_P(LinkFloodTest, PromptFloodWhileTheLinkWaitsKeepsMemoryBounded) {
     const bool tcp_link = GetParam() == LinkPortKind::dlWinsock;
     flooder.Start(tcp_link ? listener_ : master_, tcp_link);
     manager.Dispatch(START_CONNECTING);
-    ASSERT_EQ(manager.State(), 2);
+    ASSERT_EQ(manager.State(), ConnectionState::WaitingForConnection);
 
     // Each "bfin>" read in state 2 starts a paced send that waits 1.2 s processing events.
     while (elapsed.elapsed() < 4500) {
@@ -209,7 +209,7 @@ TEST_P(LinkFloodTest, PromptFloodWhileTheLinkWaitsKeepsMemoryBounded) {
     EXPECT_LT(peak - idle, kAllowedGrowthKiB)
         << "resident memory grew by " << (peak - idle) / 1024 << " MiB while "
         << flooder.Written() / (1024 * 1024) << " MiB were sent";
-    EXPECT_EQ(manager.State(), 2);
+    EXPECT_EQ(manager.State(), ConnectionState::WaitingForConnection);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, LinkFloodTest,

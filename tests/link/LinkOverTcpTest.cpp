@@ -82,11 +82,16 @@ TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
     link.SetMirrorHooks(&hooks);
 
     manager.Dispatch(START_CONNECTING);
-    ASSERT_TRUE(WaitUntil([&] { return manager.State() == 7; }))
-        << "stuck in " << ConnectionManager::StateName(manager.State());
+    ASSERT_TRUE(WaitUntil([&] { return manager.State() == ConnectionState::Connected; }))
+        << "stuck in " << manager.State();
     EXPECT_EQ(view.panels[0], "Connected");
     EXPECT_EQ(gateway.password_seen, "pw-from-settings");
-    EXPECT_EQ(status.states, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(status.states,
+              (std::vector<ConnectionState>{
+                  ConnectionState::OpeningConnection, ConnectionState::WaitingForConnection,
+                  ConnectionState::StartingClient, ConnectionState::EnablingMonitoring,
+                  ConnectionState::PreparingToSynchronize, ConnectionState::Synchronizing,
+                  ConnectionState::Connected}));
     EXPECT_EQ(manager.RemoteConnectionText(), "Remote Connection: Telnet 1 (127.0.0.1)");
     EXPECT_EQ(manager.CommandSource(), 13);
 #ifdef ZT_LINK_TEST_WITH_MIRROR
@@ -101,7 +106,7 @@ TEST(LinkOverTcpTest, LogsInSynchronisesAndAnswersAPing) {
     EXPECT_EQ(manager.PingsWithoutPrompt(), 1);
     ASSERT_TRUE(WaitUntil([&] { return gateway.pings == 1 && manager.PingsWithoutPrompt() == 0; }));
     ASSERT_TRUE(WaitUntil([&] { return manager.PingsWithoutCrc() == 0; }));
-    EXPECT_EQ(manager.State(), 7);
+    EXPECT_EQ(manager.State(), ConnectionState::Connected);
     EXPECT_EQ(main_window.panels[1], "Trigger Data Event: ZORA>");
 
     link.CloseLink();

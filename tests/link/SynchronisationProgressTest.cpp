@@ -33,7 +33,9 @@ class SynchronisationProgressTest : public testing::Test {
 protected:
     // Opening, logging in and asking for the report: bytes that are not part of it.
     void UpToSynchronising() {
-        for (int state : {1, 2, 4, 5}) {
+        for (ConnectionState state :
+             {ConnectionState::OpeningConnection, ConnectionState::WaitingForConnection,
+              ConnectionState::EnablingMonitoring, ConnectionState::PreparingToSynchronize}) {
             progress.StateChanged(state);
         }
         progress.BytesReceived(300);
@@ -48,11 +50,12 @@ protected:
 TEST_F(SynchronisationProgressTest, FirstReportOfAGatewayShowsWorkWithoutMeasureAndIsRemembered) {
     UpToSynchronising();
     EXPECT_TRUE(view.shown.empty());
-    progress.StateChanged(6);
+    progress.StateChanged(ConnectionState::Synchronizing);
     progress.BytesReceived(4396);
-    progress.StateChanged(6);  // every dispatch reports the state again
+    progress.StateChanged(
+        ConnectionState::Synchronizing);  // every dispatch reports the state again
     progress.BytesReceived(8492);
-    progress.StateChanged(7);
+    progress.StateChanged(ConnectionState::Connected);
     EXPECT_EQ(view.shown, (V{"0/0", "4096/0", "8192/0", "hidden"}));
     EXPECT_EQ(memory.size, 8192u);
     // Pings and blocks while connected show nothing.
@@ -63,10 +66,10 @@ TEST_F(SynchronisationProgressTest, FirstReportOfAGatewayShowsWorkWithoutMeasure
 TEST_F(SynchronisationProgressTest, KnownSizeGivesBytesAgainstTheLastReport) {
     memory.size = 460000;
     UpToSynchronising();
-    progress.StateChanged(6);
+    progress.StateChanged(ConnectionState::Synchronizing);
     progress.BytesReceived(230300);
     progress.BytesReceived(470300);  // a larger report than last time
-    progress.StateChanged(7);
+    progress.StateChanged(ConnectionState::Connected);
     EXPECT_EQ(view.shown, (V{"0/460000", "230000/460000", "470000/460000", "hidden"}));
     EXPECT_EQ(memory.size, 470000u);
 }
@@ -75,9 +78,9 @@ TEST_F(SynchronisationProgressTest, KnownSizeGivesBytesAgainstTheLastReport) {
 TEST_F(SynchronisationProgressTest, InterruptedReportIsHiddenAndNotRemembered) {
     memory.size = 460000;
     UpToSynchronising();
-    progress.StateChanged(6);
+    progress.StateChanged(ConnectionState::Synchronizing);
     progress.BytesReceived(10300);
-    progress.StateChanged(1);
+    progress.StateChanged(ConnectionState::OpeningConnection);
     EXPECT_EQ(view.shown, (V{"0/460000", "10000/460000", "hidden"}));
     EXPECT_EQ(memory.remembered, 0);
     EXPECT_EQ(memory.size, 460000u);
@@ -86,15 +89,15 @@ TEST_F(SynchronisationProgressTest, InterruptedReportIsHiddenAndNotRemembered) {
 // A CRC mismatch while connected asks for the whole report again: progress shows once more.
 TEST_F(SynchronisationProgressTest, ResynchronisationShowsProgressAgain) {
     UpToSynchronising();
-    progress.StateChanged(6);
+    progress.StateChanged(ConnectionState::Synchronizing);
     progress.BytesReceived(1300);
-    progress.StateChanged(7);
+    progress.StateChanged(ConnectionState::Connected);
     progress.BytesReceived(1500);
-    progress.StateChanged(5);
+    progress.StateChanged(ConnectionState::PreparingToSynchronize);
     progress.BytesReceived(1520);
-    progress.StateChanged(6);
+    progress.StateChanged(ConnectionState::Synchronizing);
     progress.BytesReceived(2520);
-    progress.StateChanged(7);
+    progress.StateChanged(ConnectionState::Connected);
     EXPECT_EQ(view.shown, (V{"0/0", "1000/0", "hidden", "0/1000", "1000/1000", "hidden"}));
     EXPECT_EQ(memory.remembered, 2);
 }

@@ -204,6 +204,10 @@ struct ValueCase {
     std::function<bool(const ApplicationSettings&)> holds;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ApplicationSettingsValueTest : public ApplicationSettingsTest,
                                      public testing::WithParamInterface<ValueCase> {};
 
@@ -293,6 +297,10 @@ struct RangeCase {
     int expected;
     bool logged;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
 
 class ApplicationSettingsRangeTest : public ApplicationSettingsTest,
                                      public testing::WithParamInterface<RangeCase> {};

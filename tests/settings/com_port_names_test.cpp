@@ -13,6 +13,10 @@ struct MappingCase {
     std::optional<std::string> device;
 };
 
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << "COM" << c.com_number;
+}
+
 class ComPortMappingTest : public testing::TestWithParam<MappingCase> {};
 
 TEST_P(ComPortMappingTest, MapsBothWays) {

@@ -69,6 +69,10 @@ struct Scenario {
     std::function<void(const ConnectionFormModel&, const FakeHost&)> check;
 };
 
+void PrintTo(const Scenario& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConnectionFormScenarioTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(ConnectionFormScenarioTest, BehavesAsTheOperatorExpects) {

@@ -26,8 +26,8 @@ TEST(PersistentFormSettingsTest, AppliesOnceAndPullsLeftOntoTheDesktopButNotTop)
     file.OpenFromText("[Form1Settings]\nTop=-50\nLeft=-3000\nWidth=900\n");
     FakeWindow window;
     window.desktop_left = -1920;
-    PersistentFormSettingsType settings(&window, "Form1Settings");
-    settings.load(file, 0, 0, 1020, 724);
+    PersistentFormSettingsType settings(window);
+    settings.load(LoadFormGeometry(file, "Form1Settings", {0, 0, 1020, 724}));
     EXPECT_EQ(settings.geometry(), (FormGeometry{-50, -3000, 900, 724}));
 
     settings.apply();
@@ -42,9 +42,9 @@ TEST(PersistentFormSettingsTest, SavesWhereTheWindowIsNow) {
     SettingsFile file("");
     file.OpenFromText("");
     FakeWindow window;
-    PersistentFormSettingsType settings(&window, "AdvancedRadioPropertiesFormSettings");
+    PersistentFormSettingsType settings(window);
     window.geometry = {10, 20, 30, 40};
-    settings.save(file);
+    SaveFormGeometry(file, "AdvancedRadioPropertiesFormSettings", settings.current());
     EXPECT_EQ(file.Text(),
               "[AdvancedRadioPropertiesFormSettings]\nTop=10\nLeft=20\nWidth=30\nHeight=40\n");
 }

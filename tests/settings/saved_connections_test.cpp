@@ -28,6 +28,10 @@ struct ReadCase {
     SavedConnectionList expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReadSavedConnectionsTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadSavedConnectionsTest, ReadsByPositionAndRepairs) {

@@ -20,6 +20,10 @@ struct PathCase {
     std::string expected;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SettingsFilePathTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(SettingsFilePathTest, PicksThePerUserConfigurationFolder) {
@@ -58,6 +62,10 @@ struct NumberCase {
     int expected_integer;  // with fallback -7
     bool expected_bool;    // with fallback true
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class SettingsFileNumberTest : public testing::TestWithParam<NumberCase> {};
 
@@ -149,6 +157,10 @@ struct UnreadableCase {
     const char* name;
     std::string content;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnreadableSettingsFileTest : public testing::TestWithParam<UnreadableCase> {};
 

@@ -12,10 +12,10 @@ private slots:
     void placesTheWindowOnceAndSavesWhereItIs() {
         QWidget window;
         WidgetGeometryTarget target(window);
-        PersistentFormSettingsType settings(&target, QStringLiteral("Form1Settings").toStdString());
+        PersistentFormSettingsType settings(target);
         SettingsFile file("");
         file.OpenFromText("[Form1Settings]\nTop=40\nLeft=-100000\nWidth=640\nHeight=480\n");
-        settings.load(file, 0, 0, 1020, 724);
+        settings.load(LoadFormGeometry(file, "Form1Settings", {0, 0, 1020, 724}));
         settings.apply();
         QCOMPARE(window.size(), QSize(640, 480));
         QCOMPARE(window.pos().y(), 40);
@@ -24,7 +24,7 @@ private slots:
         window.move(30, 20);
         settings.apply();  // already applied: the operator's place stays
         QCOMPARE(window.pos(), QPoint(30, 20));
-        settings.save(file);
+        SaveFormGeometry(file, "Form1Settings", settings.current());
         QCOMPARE(QString::fromStdString(file.Text()),
                  QStringLiteral("[Form1Settings]\nTop=20\nLeft=30\nWidth=640\nHeight=480\n"));
     }

@@ -345,6 +345,15 @@ TEST(FtpLogin, NothingListeningIsAConnectError) {
 
 // The server dies while data flows: the operation fails, no partial download remains, and the
 // end of the session reports the lost connection.
+}  // namespace
+
+// The direction lives beside the client, so its printer must too.
+void PrintTo(FtpDirection direction, std::ostream* os) {
+    *os << (direction == FtpDirection::kDownload ? "download" : "upload");
+}
+
+namespace {
+
 class FtpServerGone : public ::testing::TestWithParam<FtpDirection> {};
 
 TEST_P(FtpServerGone, MidTransferFailsCleanly) {

@@ -19,6 +19,10 @@ struct ListingCase {
     bool directory;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::string(c.line));
+}
+
 class FtpListingLineTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(FtpListingLineTest, SplitsIntoColumns) {

@@ -15,6 +15,10 @@ struct LayoutCase {
     Rect last_button;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.installed << " ports installed";
+}
+
 class ButtonPanelLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ButtonPanelLayoutTest, ColumnsRowsFrameAndLastButton) {
@@ -80,6 +84,12 @@ struct ImageCase {
     int button_image;
     bool marks_group;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) {
+    *os << (c.receiving ? "receiving" : "not receiving") << ", "
+        << (c.transmitting ? "transmitting" : "not transmitting")
+        << (c.console ? ", console port" : "");
+}
 
 class ImageTest : public testing::TestWithParam<ImageCase> {};
 

@@ -77,6 +77,10 @@ struct ConversionCase {
     long long value;
 };
 
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.type << " " << testing::PrintToString(std::string(c.text));
+}
+
 template <class T>
 bool Convert(const char* text, long long* out) {
     T v{};

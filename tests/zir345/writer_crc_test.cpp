@@ -119,6 +119,10 @@ struct CrcCase {
     std::uint32_t expected;
 };
 
+void PrintTo(const CrcCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text);
+}
+
 class CrcValues : public testing::TestWithParam<CrcCase> {};
 
 TEST_P(CrcValues, ByteAndBulkPathsAgree) {

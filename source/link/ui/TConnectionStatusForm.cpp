@@ -36,14 +36,16 @@ TConnectionStatusForm::TConnectionStatusForm(Actions actions, QWidget* parent)
     auto* states = new QVBoxLayout(ConnectionStateRadio1);
     states->setSpacing(0);
     states->setContentsMargins(6, 2, 2, 2);
-    for (int state = 0; state < ConnectionManager::kStateCount; ++state) {
-        auto* item = new QRadioButton(QString::fromStdString(ConnectionManager::StateName(state)),
-                                      ConnectionStateRadio1);
+    for (int number = 0; number < kConnectionStateCount; ++number) {
+        const std::string_view name = ConnectionStateName(ConnectionState{number});
+        auto* item =
+            new QRadioButton(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                             ConnectionStateRadio1);
         // The list shows the machine's state; clicking it changes nothing.
         item->setAttribute(Qt::WA_TransparentForMouseEvents);
         item->setFocusPolicy(Qt::NoFocus);
         states->addWidget(item);
-        state_items_[static_cast<std::size_t>(state)] = item;
+        state_items_[static_cast<std::size_t>(number)] = item;
     }
 
     GroupBox1 = new QGroupBox("Connection Info", this);
@@ -111,9 +113,10 @@ void TConnectionStatusForm::ShowWindow() {
     raise();
 }
 
-void TConnectionStatusForm::ShowState(int state) {
-    if (state >= 0 && state < ConnectionManager::kStateCount) {
-        state_items_[static_cast<std::size_t>(state)]->setChecked(true);
+void TConnectionStatusForm::ShowState(ConnectionState state) {
+    const int number = StateNumber(state);
+    if (number >= 0 && number < kConnectionStateCount) {
+        state_items_[static_cast<std::size_t>(number)]->setChecked(true);
     }
 }
 

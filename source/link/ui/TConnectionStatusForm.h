@@ -41,7 +41,7 @@ public:
     void ShowWindow() override;
     void HideWindow() override { hide(); }
     bool IsWindowVisible() const override { return isVisible(); }
-    void ShowState(int state) override;
+    void ShowState(ConnectionState state) override;
     void SetConnectionInfo(const std::string& type, const std::string& location) override;
     void AppendLogRow(const std::string& row) override;
     bool StopScrollingChecked() const override;
@@ -61,7 +61,7 @@ private:
     Actions actions_;
     bool shown_once_ = false;
     QGroupBox* ConnectionStateRadio1;
-    std::array<QRadioButton*, ConnectionManager::kStateCount> state_items_{};
+    std::array<QRadioButton*, kConnectionStateCount> state_items_{};
     QGroupBox* GroupBox1;
     QLabel* LMDLEDLabel1;
     QLabel* LMDLEDLabel2;
