@@ -51,7 +51,8 @@ void BM_RedrawAfterFullReport(benchmark::State& state) {
     }
     MirrorMainViewSource source(mirror);
     NoCommands commands;
-    TForm1 form(source, commands, nullptr, nullptr);
+    PermitAllAuthorizer authorizer;
+    TForm1 form(source, commands, nullptr, authorizer, nullptr);
     form.resize(1020, 724);
     form.ShowConnectedView(true);
     form.show();
@@ -74,7 +75,8 @@ void BM_CreateMainWindow(benchmark::State& state) {
     MirrorMainViewSource source(mirror);
     NoCommands commands;
     for (auto _ : state) {
-        TForm1 form(source, commands, nullptr, nullptr);
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands, nullptr, authorizer, nullptr);
         benchmark::DoNotOptimize(&form);
     }
 }

@@ -29,9 +29,7 @@
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
 #include "source/settings/WidgetGeometryTarget.h"
-#include "source/ui/common/AuthorizationActions.h"
 #include "source/ui/common/GatewayText.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
@@ -166,10 +164,10 @@ struct ConsoleApplication::Parts {
           mirror_hooks(mirror),
           view_source(mirror),
           commands(encoder),
-          form(view_source, commands, &link, &host),
+          form(view_source, commands, &link, authorizer, &host),
           refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
           form_link(form),
-          connection_window(link_settings,
+          connection_window(link_settings, authorizer,
                             {[this] { link.CloseLink(); },
                              [this] {
                                  first_start = false;  // the operator chose this connection
@@ -178,7 +176,7 @@ struct ConsoleApplication::Parts {
                              [this] { manager.Dispatch(STOP_CONNECTING); },
                              [this](const std::string& line) { form_link.LogVerbose(line); }},
                             &form),
-          status_form({[] { return TPasswordRequiredForm::Authorize(access_action::kReconnect); },
+          status_form({[this] { return authorizer.Authorize(AccessAction::Reconnect); },
                        [this] {
                            first_start = false;
                            manager.Dispatch(START_CONNECTING);
@@ -224,6 +222,8 @@ struct ConsoleApplication::Parts {
     MirrorLinkAdaptor mirror_hooks;
     MirrorMainViewSource view_source;
     EncoderMainWindowCommands commands;
+    // Every protected action may run until access control takes over the decision.
+    PermitAllAuthorizer authorizer;
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;

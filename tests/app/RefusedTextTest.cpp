@@ -38,7 +38,7 @@ struct WiredMainWindow {
           encoder(sink, settings, buffer),
           view(mirror),
           commands(encoder),
-          form(view, commands, &sink, nullptr),
+          form(view, commands, &sink, authorizer, nullptr),
           reporter(&form, [this] { mirror.RedrawOpenWindows(); }) {
         encoder.SetErrorSink(&reporter);
         mirror.AddObserver(&form);
@@ -66,6 +66,7 @@ struct WiredMainWindow {
     CommandEncoder encoder;
     MirrorMainViewSource view;
     EncoderMainWindowCommands commands;
+    PermitAllAuthorizer authorizer;
     TForm1 form;
     RefusedTextReporter reporter;
 };

@@ -25,7 +25,8 @@ private slots:
         DeviceMirror mirror;
         MirrorMainViewSource source(mirror);
         RecordingCommands commands;
-        TForm1 form(source, commands, nullptr, nullptr);
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands, nullptr, authorizer, nullptr);
         mirror.AddObserver(&form);
         form.ShowConnectedView(true);
 
@@ -78,7 +79,8 @@ private slots:
         DeviceMirror mirror;
         MirrorMainViewSource source(mirror);
         RecordingCommands commands;
-        TForm1 form(source, commands, nullptr, nullptr);
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands, nullptr, authorizer, nullptr);
         mirror.AddObserver(&form);
         form.ShowConnectedView(true);
         Read(mirror, "[radio_name]\ni[1]=\"" + radio_name.toStdString() +

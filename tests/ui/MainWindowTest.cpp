@@ -23,11 +23,11 @@
 #include <QWheelEvent>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/FakeAuthorizer.h"
 #include "tests/ui/FakeMainView.h"
 
 namespace {
@@ -109,6 +109,7 @@ private:
     FakeSink sink;
     RecordingCommands commands;
     RecordingHost host;
+    FakeAuthorizer authorizer;
     std::unique_ptr<TForm1> form;
 
     template <class T>
@@ -153,8 +154,8 @@ private slots:
         commands = RecordingCommands();
         commands.sending_enabled = &sink.enabled;
         host = RecordingHost();
-        TPasswordRequiredForm::SetAuthorizer({});
-        form = std::make_unique<TForm1>(source, commands, &sink, &host);
+        authorizer = FakeAuthorizer();
+        form = std::make_unique<TForm1>(source, commands, &sink, authorizer, &host);
         form->resize(1020, 724);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -166,7 +167,7 @@ private slots:
     void cleanup() { form.reset(); }
 
     void firstShowRunsItsSteps() {
-        TForm1 other(source, commands, &sink, &host);
+        TForm1 other(source, commands, &sink, authorizer, &host);
         commands.sent.clear();
         other.SetStoredConsolePort(-3);
         host.shown_window = &other;
@@ -344,7 +345,7 @@ private slots:
         QCOMPARE(Sent(), (V{"N017 5 0 0 01 03 !", "N017 5 0 0 01 07 !"}));
 
         // A refused check opens nothing.
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         host.steps.clear();
         QTest::mouseClick(Child<PatchButton>("GroupButton1"), Qt::RightButton);
         QCOMPARE(host.steps, (std::vector<std::string>{"group 1"}));
@@ -458,7 +459,7 @@ private slots:
         form->RefreshGroupSetsBox();
         QCOMPARE(box->lineEdit()->cursorPosition(), 6);
 
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         emit box->activated(2);
         QTest::keyClicks(box->lineEdit(), "Y");
         QVERIFY(Sent().empty());
@@ -619,7 +620,7 @@ private slots:
         QCOMPARE(message, QString("Tried to call at() on a vector and failed."));
         QVERIFY(Sent().empty());
 
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         QTest::mouseClick(panel.RowLabel(0), Qt::LeftButton);
         QVERIFY(Sent().empty());
     }
@@ -832,7 +833,7 @@ private slots:
         QCOMPARE(title, QString("Save Advanced Settings..."));
         FindAction(form.get(), "ResetZora1")->trigger();
         QCOMPARE(Sent(), (std::vector<std::string>{"N207  1", "035!"}));
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         FindAction(form.get(), "SaveSettingsOnZora1")->trigger();
         FindAction(form.get(), "ResetZora1")->trigger();
         QVERIFY(Sent().empty());
@@ -858,6 +859,43 @@ private slots:
             QVERIFY2(!tutorial->isEnabled(), address);
             QVERIFY(tutorial->toolTip().contains("http"));
         }
+    }
+
+    // Each protected gesture passes its own action; refusing just that action stops it.
+    void protectedGesturesAskTheirAction_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("action");
+        QTest::newRow("reset") << "ResetZora1" << int(AccessAction::ResetZora);
+        QTest::newRow("console port") << "OnPortNone" << int(AccessAction::ChangeConsolePort);
+        QTest::newRow("preferences")
+            << "UseOldRadioPropertiesForm1" << int(AccessAction::EditMainPreferences);
+        QTest::newRow("group set") << "select group set" << int(AccessAction::ChangeGroupSet);
+        QTest::newRow("group set name")
+            << "rename group set" << int(AccessAction::EditGroupSetName);
+        QTest::newRow("radio properties")
+            << "right-click port" << int(AccessAction::EditPortGroupSettings);
+    }
+    void protectedGesturesAskTheirAction() {
+        QFETCH(QString, gesture);
+        QFETCH(int, action);
+        form->RefreshMainView();
+        form->RefreshGroupSetsBox();
+        authorizer.refused = {static_cast<AccessAction>(action)};
+        authorizer.asked.clear();
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        if (gesture == "select group set") {
+            emit box->activated(2);
+        } else if (gesture == "rename group set") {
+            emit box->lineEdit()->textEdited("Renamed");
+        } else if (gesture == "right-click port") {
+            QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::RightButton);
+        } else {
+            FindAction(form.get(), gesture.toLatin1().constData())->trigger();
+        }
+        QCOMPARE(authorizer.asked, (std::vector<AccessAction>{static_cast<AccessAction>(action)}));
+        QVERIFY(Sent().empty());
+        QVERIFY(host.steps.empty());
+        QVERIFY(!FindAction(form.get(), "UseOldRadioPropertiesForm1")->isChecked());
     }
 
     void closeSteps() {

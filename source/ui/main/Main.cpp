@@ -30,8 +30,6 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainWindowDetail.h"
 #include "source/ui/main/MainViewSource.h"
@@ -45,11 +43,12 @@ using port_groups::NodeKind;
 using main_window::Place;
 
 TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
-               MainWindowHost* host, QWidget* parent)
+               Authorizer& authorizer, MainWindowHost* host, QWidget* parent)
     : QMainWindow(parent),
       source_(source),
       commands_(commands),
       sink_(sink),
+      authorizer_(authorizer),
       host_(host != nullptr ? *host : default_host_),
       push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), commands)) {
     setObjectName("Form1");
@@ -567,15 +566,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---- menu commands ------------------------------------------------------------------------
 
-void TForm1::ShowGuarded(MenuWindow window, int action) {
-    if (action >= 0 && !TPasswordRequiredForm::Authorize(action)) {
+void TForm1::ShowGuarded(MenuWindow window, std::optional<AccessAction> action) {
+    if (action && !authorizer_.Authorize(*action)) {
         return;
     }
     host_.ShowWindow(window);
 }
 
 void TForm1::SaveSettingsOnZora1Click() {
-    if (!TPasswordRequiredForm::Authorize(access_action::kSaveSettingsOnZora)) {
+    if (!authorizer_.Authorize(AccessAction::SaveSettingsOnZora)) {
         return;
     }
     const auto answer = QMessageBox::warning(
@@ -589,52 +588,52 @@ void TForm1::SaveSettingsOnZora1Click() {
 }
 
 void TForm1::ResetZora1Click() {
-    if (TPasswordRequiredForm::Authorize(access_action::kResetZora)) {
+    if (authorizer_.Authorize(AccessAction::ResetZora)) {
         commands_.ResetGateway();
     }
 }
 
 void TForm1::ImportExport1Click() {
-    ShowGuarded(MenuWindow::ImportExport, -1);
+    ShowGuarded(MenuWindow::ImportExport, std::nullopt);
 }
 void TForm1::BackupSettings1Click() {
-    ShowGuarded(MenuWindow::BackupSettings, -1);
+    ShowGuarded(MenuWindow::BackupSettings, std::nullopt);
 }
 void TForm1::RestoreSettings1Click() {
-    ShowGuarded(MenuWindow::RestoreSettings, -1);
+    ShowGuarded(MenuWindow::RestoreSettings, std::nullopt);
 }
 void TForm1::Exit1Click() {
     close();
 }
 void TForm1::CommunicationsSettings1Click() {
-    ShowGuarded(MenuWindow::CommunicationsSettings, -1);
+    ShowGuarded(MenuWindow::CommunicationsSettings, std::nullopt);
 }
 void TForm1::CommunicationsStatus1Click() {
-    ShowGuarded(MenuWindow::CommunicationsStatus, -1);
+    ShowGuarded(MenuWindow::CommunicationsStatus, std::nullopt);
 }
 void TForm1::Terminal1Click() {
-    ShowGuarded(MenuWindow::Terminal, access_action::kAccessTerminal);
+    ShowGuarded(MenuWindow::Terminal, AccessAction::AccessTerminal);
 }
 void TForm1::VoIPSettings1Click() {
-    ShowGuarded(MenuWindow::VoipSettings, access_action::kEditVoipSettings);
+    ShowGuarded(MenuWindow::VoipSettings, AccessAction::EditVoipSettings);
 }
 void TForm1::PasswordSettings1Click() {
-    ShowGuarded(MenuWindow::PasswordSettings, access_action::kEditPasswordSettings);
+    ShowGuarded(MenuWindow::PasswordSettings, AccessAction::EditPasswordSettings);
 }
 void TForm1::NetworkSettings1Click() {
-    ShowGuarded(MenuWindow::NetworkSettings, access_action::kEditZoraIpSettings);
+    ShowGuarded(MenuWindow::NetworkSettings, AccessAction::EditZoraIpSettings);
 }
 void TForm1::MacroEditor1Click() {
-    ShowGuarded(MenuWindow::MacroEditor, access_action::kEditMacros);
+    ShowGuarded(MenuWindow::MacroEditor, AccessAction::EditMacros);
 }
 void TForm1::CommandSettings1Click() {
-    ShowGuarded(MenuWindow::CommandSettings, -1);
+    ShowGuarded(MenuWindow::CommandSettings, std::nullopt);
 }
 void TForm1::IOSettings1Click() {
-    ShowGuarded(MenuWindow::IoSettings, -1);
+    ShowGuarded(MenuWindow::IoSettings, std::nullopt);
 }
 void TForm1::VoIPRouting1Click() {
-    ShowGuarded(MenuWindow::VoipRouting, -1);
+    ShowGuarded(MenuWindow::VoipRouting, std::nullopt);
 }
 
 void TForm1::DVRControl1Click() {
@@ -643,11 +642,11 @@ void TForm1::DVRControl1Click() {
                                  "Cannot access DVR manager with a serial connection.");
         return;
     }
-    ShowGuarded(MenuWindow::DvrControl, -1);
+    ShowGuarded(MenuWindow::DvrControl, std::nullopt);
 }
 
 void TForm1::OnPortItemClick(QAction* item) {
-    if (!TPasswordRequiredForm::Authorize(access_action::kChangeConsolePort)) {
+    if (!authorizer_.Authorize(AccessAction::ChangeConsolePort)) {
         return;
     }
     QString caption = item->text();
@@ -666,14 +665,14 @@ void TForm1::OnPortItemClick(QAction* item) {
 void TForm1::UseOldRadioPropertiesForm1Click() {
     const bool wanted = use_old_radio_props_->isChecked();
     // The action toggles itself; a refused check puts it back.
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+    if (!authorizer_.Authorize(AccessAction::EditMainPreferences)) {
         use_old_radio_props_->setChecked(!wanted);
     }
 }
 
 void TForm1::CheckForUpdatesOnStartup1Click() {
     const bool wanted = check_for_updates_->isChecked();
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+    if (!authorizer_.Authorize(AccessAction::EditMainPreferences)) {
         check_for_updates_->setChecked(!wanted);
     }
 }
@@ -706,7 +705,7 @@ void TForm1::OnlineTutorial1Click() {
     }
 }
 void TForm1::About1Click() {
-    ShowGuarded(MenuWindow::About, -1);
+    ShowGuarded(MenuWindow::About, std::nullopt);
 }
 void TForm1::Logout1Click() {
     SetLogoutVisible(false);

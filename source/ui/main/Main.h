@@ -7,8 +7,10 @@
 #include <QUrl>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "source/access/Authorizer.h"
 #include "source/mirror/MirrorObserver.h"
 #include "source/ui/main/MainWindowHost.h"
 #include "source/ui/main/PortGroupView.h"
@@ -39,8 +41,9 @@ class TForm1 final : public QMainWindow, public MirrorObserver, private PushToTa
 
 public:
     // sink may be null (nothing to switch off while redisplaying); host may be null (defaults).
+    // The authorizer decides every protected action the window offers.
     TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
-           MainWindowHost* host, QWidget* parent = nullptr);
+           Authorizer& authorizer, MainWindowHost* host, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- operations other parts call ---------------------------------------------------------
@@ -131,7 +134,7 @@ private:
     void OnlineTutorial1Click();
     void About1Click();
     void Logout1Click();
-    void ShowGuarded(MenuWindow window, int action);
+    void ShowGuarded(MenuWindow window, std::optional<AccessAction> action);
 
     // Tree, buttons and group-set box.
     void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl);
@@ -174,6 +177,7 @@ private:
     const MainViewSource& source_;
     MainWindowCommands& commands_;
     CommandSink* sink_;
+    Authorizer& authorizer_;
     MainWindowHost default_host_;
     MainWindowHost& host_;
     std::unique_ptr<PushToTalkController> push_to_talk_;

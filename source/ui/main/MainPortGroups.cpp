@@ -29,9 +29,7 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
 #include "source/ui/common/GatewayText.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/common/RefusedTextNotice.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
@@ -206,12 +204,12 @@ void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, 
         const int index = ResourceTreeWidget::IndexOf(node);
         if (button == Qt::RightButton) {
             if (kind == NodeKind::Port) {
-                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
                     host_.OpenAdvancedRadioProperties(index);
                 }
             } else if (kind == NodeKind::Group) {
                 host_.SetGroupPropertiesGroup(index + 1);
-                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
                     host_.ShowGroupPropertiesModal();
                 }
             } else {
@@ -258,7 +256,7 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
 
 void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     if (mouse_button == Qt::RightButton) {
-        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+        if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
             host_.OpenAdvancedRadioProperties(button->Index());
         }
     } else {
@@ -269,7 +267,7 @@ void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button
 void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     host_.SetGroupPropertiesGroup(button->Index() + 1);
     if (mouse_button == Qt::RightButton) {
-        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+        if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
             host_.ShowGroupPropertiesModal();
         }
     } else {
@@ -291,14 +289,14 @@ void TForm1::TimeoutButtonClick(int port0) {
 }
 
 void TForm1::drpdwnGroupSetsSelect(int index) {
-    if (TPasswordRequiredForm::Authorize(access_action::kChangeGroupSet)) {
+    if (authorizer_.Authorize(AccessAction::ChangeGroupSet)) {
         commands_.SelectGroupSet(index);
     }
 }
 
 void TForm1::drpdwnGroupSetsChange(const QString& text) {
     group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditGroupSetName)) {
+    if (!authorizer_.Authorize(AccessAction::EditGroupSetName)) {
         return;
     }
     const auto name = ToGatewayText(text);

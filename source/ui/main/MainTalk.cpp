@@ -28,8 +28,6 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
 #include "source/ui/main/MainWindowCommands.h"
@@ -76,7 +74,7 @@ void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
         OpenDestinationEditor();
         return;
     }
-    if (!TPasswordRequiredForm::Authorize(access_action::kChangeChannel)) {
+    if (!authorizer_.Authorize(AccessAction::ChangeChannel)) {
         return;
     }
     commands_.SelectDestination(SelectedPort(), destination + 1);
@@ -84,7 +82,7 @@ void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
 }
 
 void TForm1::OpenDestinationEditor() {
-    if (TPasswordRequiredForm::Authorize(access_action::kEditDestinationSettings)) {
+    if (authorizer_.Authorize(AccessAction::EditDestinationSettings)) {
         host_.ShowDestinationEditor();
     }
 }
