@@ -205,6 +205,8 @@ struct ConsoleApplication::Parts {
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
+        // Everything the main window may ask of its host exists now.
+        form.ShowConnectedView(false);
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -389,7 +391,6 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
     return parts_->settings.CPTTTimeout;
 }
 
-// Asked while the main window is being built, before the parts exist: a fixed list.
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
            window == MenuWindow::CommunicationsStatus;

@@ -51,6 +51,8 @@ public:
     std::vector<int> port_list;
     bool serial = false;
     QWidget* shown_window = nullptr;  // asked whether it is on screen when connecting starts
+    mutable int asked_for_windows = 0;
+    std::vector<bool> about_firmware_button;
 
     void LoadApplicationSettings() override { steps.push_back("load"); }
     void ApplyWindowGeometries() override { steps.push_back("geometry"); }
@@ -67,12 +69,16 @@ public:
     void SaveApplicationSettings() override { steps.push_back("save"); }
     void SetTransmitting(bool on) override { transmitting.push_back(on); }
     bool ProvidesWindow(MenuWindow window) const override {
+        ++asked_for_windows;
         return window == MenuWindow::ImportExport || window == MenuWindow::DvrControl;
     }
     void ShowWindow(MenuWindow window) override {
         steps.push_back("show " + std::to_string(static_cast<int>(window)));
     }
     bool IsSerialConnection() const override { return serial; }
+    void SetAboutFirmwareButtonEnabled(bool enabled) override {
+        about_firmware_button.push_back(enabled);
+    }
     void SetAdvancedRadioPortList(const std::vector<int>& ports) override { port_list = ports; }
     void OpenAdvancedRadioProperties(int port0) override {
         steps.push_back("radio " + std::to_string(port0));
@@ -183,6 +189,24 @@ private slots:
         QVERIFY(other.findChild<QFrame*>("PTTbuttonPanel")->isHidden());
         QCOMPARE(commands.sent, (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
         QCOMPARE(other.windowTitle(), QString("ZIR-ZORAxx"));
+    }
+
+    // The window is built before its host's parts exist: building it asks the host nothing, and
+    // it shows the not-connected look with every window item disabled until the host is ready.
+    void constructionLeavesTheHostAlone() {
+        RecordingHost fresh;
+        TForm1 other(source, commands, &sink, authorizer, &fresh);
+        QCOMPARE(fresh.asked_for_windows, 0);
+        QVERIFY(fresh.about_firmware_button.empty());
+        QVERIFY(fresh.steps.empty());
+        QVERIFY(!other.findChild<QLabel*>("NotConnectedLabel")->isHidden());
+        QVERIFY(other.findChild<QWidget*>("TreePanel")->isHidden());
+        QVERIFY(!FindAction(&other, "ImportExport1")->isEnabled());
+        QVERIFY(!FindAction(&other, "DVRControl1")->isEnabled());
+        other.ShowConnectedView(false);
+        QVERIFY(fresh.asked_for_windows > 0);
+        QCOMPARE(fresh.about_firmware_button, std::vector<bool>{false});
+        QVERIFY(FindAction(&other, "DVRControl1")->isEnabled());
     }
 
     void connectedAndNotConnectedLooks() {

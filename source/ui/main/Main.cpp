@@ -74,7 +74,17 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
     // Log-off or shut-down may go ahead; the window closes itself so its close steps run.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
 #endif
-    ShowConnectedView(false);
+    // The not-connected look, without asking the host: its parts may not exist yet. The creator
+    // calls ShowConnectedView once they do, which also enables the menu items.
+    push_to_talk_->SetAvailable(false);
+    ShowRegions(false);
+    for (auto& [item, window] : window_items_) {
+        item->setEnabled(false);
+    }
+    save_settings_->setEnabled(false);
+    reset_zora_->setEnabled(false);
+    voip_console_menu_->menuAction()->setEnabled(false);
+    zora_settings_menu_->menuAction()->setEnabled(false);
 }
 
 TForm1::~TForm1() {
@@ -439,12 +449,16 @@ void TForm1::ShowConnectedView(bool connected) {
         ReleaseTalk();
     }
     push_to_talk_->SetAvailable(connected);
+    ShowRegions(connected);
+    host_.SetAboutFirmwareButtonEnabled(connected);
+    UpdateMenuEnabling();
+}
+
+void TForm1::ShowRegions(bool connected) {
     not_connected_label_->setVisible(!connected);
     tree_panel_->setVisible(connected);
     side_panel_->setVisible(connected);
     btn_panel_->setVisible(connected);
-    host_.SetAboutFirmwareButtonEnabled(connected);
-    UpdateMenuEnabling();
 }
 
 void TForm1::UpdateMenuEnabling() {

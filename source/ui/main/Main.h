@@ -47,6 +47,8 @@ public:
     ~TForm1() override;
 
     // ---- operations other parts call ---------------------------------------------------------
+    // The window starts in the not-connected look without asking its host anything; the creator
+    // calls this once the host's parts exist.
     void ShowConnectedView(bool connected);
     void SetConsolePort(int new_index);  // 0-based, -1 none
     void SetStatusPanelText(int panel, const QString& text);
@@ -106,6 +108,7 @@ private:
     void CreateStatusBar();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                      void (TForm1::*handler)());
+    void ShowRegions(bool connected);
     void UpdateMenuEnabling();
     void FirstShow();
     void StartSteps();
