@@ -30,7 +30,6 @@
 #include "source/settings/SettingsLog.h"
 #include "source/settings/WidgetGeometryTarget.h"
 #include "source/ui/common/GatewayText.h"
-#include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
 #include "source/ui/main/MirrorMainViewSource.h"
@@ -163,8 +162,7 @@ struct ConsoleApplication::Parts {
           encoder(link, mirror_settings, persistence_buffer),
           mirror_hooks(mirror),
           view_source(mirror),
-          commands(encoder),
-          form(view_source, commands, &link, authorizer, &host),
+          form(view_source, encoder, link, authorizer, &host),
           refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
           form_link(form),
           connection_window(link_settings, authorizer,
@@ -223,7 +221,6 @@ struct ConsoleApplication::Parts {
     CommandEncoder encoder;
     MirrorLinkAdaptor mirror_hooks;
     MirrorMainViewSource view_source;
-    EncoderMainWindowCommands commands;
     // Every protected action may run until access control takes over the decision.
     PermitAllAuthorizer authorizer;
     TForm1 form;

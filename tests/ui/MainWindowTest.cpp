@@ -22,27 +22,15 @@
 #include <QWindow>
 #include <QWheelEvent>
 
-#include "source/link/CommandSink.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "tests/support/FakeAuthorizer.h"
+#include "tests/ui/EncoderOverFakeSink.h"
 #include "tests/ui/FakeMainView.h"
 
 namespace {
-
-class FakeSink final : public CommandSink {
-public:
-    bool enabled = true;
-    int switched_off = 0;
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool on) override {
-        switched_off += !on;
-        enabled = on;
-    }
-};
 
 class RecordingHost final : public MainWindowHost {
 public:
@@ -112,8 +100,8 @@ class MainWindowTest final : public QObject {
 
 private:
     FakeMainViewSource source;
-    FakeSink sink;
-    RecordingCommands commands;
+    EncoderOverFakeSink commands;
+    CountingCommandSink& sink = commands.sink;
     RecordingHost host;
     FakeAuthorizer authorizer;
     std::unique_ptr<TForm1> form;
@@ -127,9 +115,7 @@ private:
         return child;
     }
     std::vector<std::string> Sent() {
-        auto sent = commands.sent;
-        commands.sent.clear();
-        return sent;
+        return commands.Take();
     }
     // The colour a row's text is drawn in, as the panel's style sheet sets it.
     static QColor TextColour(QWidget* label) {
@@ -156,12 +142,12 @@ private slots:
         for (int s = 0; s < kNumGroupSets; ++s) {
             source.group_sets[s] = "Set " + std::to_string(s + 1);
         }
-        sink = FakeSink();
-        commands = RecordingCommands();
-        commands.sending_enabled = &sink.enabled;
+        sink.sent.clear();
+        sink.switched_off = 0;
+        sink.SetSendingEnabled(true);
         host = RecordingHost();
         authorizer = FakeAuthorizer();
-        form = std::make_unique<TForm1>(source, commands, &sink, authorizer, &host);
+        form = std::make_unique<TForm1>(source, commands.encoder, sink, authorizer, &host);
         form->resize(1020, 724);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -173,8 +159,8 @@ private slots:
     void cleanup() { form.reset(); }
 
     void firstShowRunsItsSteps() {
-        TForm1 other(source, commands, &sink, authorizer, &host);
-        commands.sent.clear();
+        TForm1 other(source, commands.encoder, sink, authorizer, &host);
+        sink.sent.clear();
         other.SetStoredConsolePort(-3);
         host.shown_window = &other;
         other.show();
@@ -187,7 +173,7 @@ private slots:
         QCOMPARE(other.ConsolePort(), 0);
         QVERIFY(FindAction(&other, "OnPortNone")->isChecked());
         QVERIFY(other.findChild<QFrame*>("PTTbuttonPanel")->isHidden());
-        QCOMPARE(commands.sent, (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
+        QCOMPARE(commands.Texts(), (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
         QCOMPARE(other.windowTitle(), QString("ZIR-ZORAxx"));
     }
 
@@ -195,7 +181,7 @@ private slots:
     // it shows the not-connected look with every window item disabled until the host is ready.
     void constructionLeavesTheHostAlone() {
         RecordingHost fresh;
-        TForm1 other(source, commands, &sink, authorizer, &fresh);
+        TForm1 other(source, commands.encoder, sink, authorizer, &fresh);
         QCOMPARE(fresh.asked_for_windows, 0);
         QVERIFY(fresh.about_firmware_button.empty());
         QVERIFY(fresh.steps.empty());
@@ -559,7 +545,7 @@ private slots:
 
     void redisplaySendsNothing() {
         // Any change event raised while the window redraws must not reach the gateway.
-        commands.sent.clear();
+        sink.sent.clear();
         source.port_active = 0x3;
         source.rx_timed_out = 0x4;
         source.group_sets[0] = "Changed";
@@ -569,7 +555,7 @@ private slots:
         form->RefreshMainView();
         QCOMPARE(sink.switched_off, 3);  // the button panel and the tree
         QVERIFY(Sent().empty());
-        QVERIFY(sink.enabled);
+        QVERIFY(sink.SendingEnabled());
     }
 
     void sidePanel_data() {

@@ -33,7 +33,7 @@
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainWindowDetail.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "source/ui/main/WhenOnScreen.h"
@@ -42,15 +42,15 @@ using port_groups::NodeKind;
 
 using main_window::Place;
 
-TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
+TForm1::TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSink& sink,
                Authorizer& authorizer, MainWindowHost* host, QWidget* parent)
     : QMainWindow(parent),
       source_(source),
-      commands_(commands),
+      encoder_(encoder),
       sink_(sink),
       authorizer_(authorizer),
       host_(host != nullptr ? *host : default_host_),
-      push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), commands)) {
+      push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), encoder)) {
     setObjectName("Form1");
     CreateRegions();
     CreateMenus();
@@ -480,7 +480,7 @@ void TForm1::UpdateMenuEnabling() {
 void TForm1::SetConsolePort(int new_index) {
     // The "off" must reach the port that was keyed, and a hidden panel can no longer be let go.
     ReleaseTalk();
-    commands_.Patch(5, 0, 0, 0, std::to_string(console_port_));
+    encoder_.Patch(5, 0, 0, 0, std::to_string(console_port_));
     if (new_index == -1) {
         on_port_items_[0]->setChecked(true);
         ptt_panel_->hide();
@@ -597,13 +597,13 @@ void TForm1::SaveSettingsOnZora1Click() {
         "continue?",
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
-        commands_.SaveSettings();
+        encoder_.SaveSettings();
     }
 }
 
 void TForm1::ResetZora1Click() {
     if (authorizer_.Authorize(AccessAction::ResetZora)) {
-        commands_.ResetGateway();
+        encoder_.ResetGateway();
     }
 }
 

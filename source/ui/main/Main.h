@@ -16,10 +16,10 @@
 #include "source/ui/main/PortGroupView.h"
 #include "source/ui/main/PushToTalkController.h"
 
+class CommandEncoder;
 class CommandSink;
 class DestinationsSidePanel;
 class MainViewSource;
-class MainWindowCommands;
 class PatchButton;
 class QAction;
 class QActionGroup;
@@ -40,9 +40,10 @@ class TForm1 final : public QMainWindow, public MirrorObserver, private PushToTa
     Q_OBJECT
 
 public:
-    // sink may be null (nothing to switch off while redisplaying); host may be null (defaults).
-    // The authorizer decides every protected action the window offers.
-    TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
+    // Gestures go out through the encoder; sending through the sink (the encoder's) is switched
+    // off while the window redisplays. The authorizer decides every protected action the window
+    // offers. host may be null (defaults).
+    TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSink& sink,
            Authorizer& authorizer, MainWindowHost* host, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -178,8 +179,8 @@ private:
     PushToTalkHost& AsTalkHost() { return *this; }
 
     const MainViewSource& source_;
-    MainWindowCommands& commands_;
-    CommandSink* sink_;
+    CommandEncoder& encoder_;
+    CommandSink& sink_;
     Authorizer& authorizer_;
     MainWindowHost default_host_;
     MainWindowHost& host_;

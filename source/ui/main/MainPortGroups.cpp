@@ -33,7 +33,7 @@
 #include "source/ui/common/RefusedTextNotice.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -43,7 +43,6 @@ using port_groups::NodeKind;
 using main_window::kConsoleMateColour;
 using main_window::kConsolePortColour;
 using main_window::Place;
-using main_window::RedisplayScope;
 
 // ---- refresh ----------------------------------------------------------------------------------
 
@@ -67,7 +66,7 @@ void TForm1::RebuildTree() {
             port_groups::CaptureInputs(source_, console_port_, port_groups::ViewKind::Tree))) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const QSignalBlocker blocker(tree_);
     tree_->setUpdatesEnabled(false);
     tree_->Show(port_groups::BuildTree(source_, console_port_));
@@ -82,7 +81,7 @@ void TForm1::RebuildButtonPanel() {
             source_, console_port_, port_groups::ViewKind::ButtonPanel))) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const port_groups::Memberships m = port_groups::ComputeMemberships(source_, console_port_);
     const std::uint16_t installed = source_.InstalledPorts();
     const port_groups::ButtonPanelLayout layout(port_groups::PopCount(installed));
@@ -154,7 +153,7 @@ void TForm1::RefreshGroupSetsBox() {
     if (group_sets_->isHidden() && tree_panel_->isHidden()) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const QSignalBlocker blocker(group_sets_);
     const QSignalBlocker edit_blocker(group_sets_->lineEdit());
     group_sets_->clear();
@@ -194,7 +193,7 @@ void TForm1::CurrentDestinationChanged(int port) {
 // ---- tree, buttons and group-set box -------------------------------------------------------
 
 void TForm1::ClickPatch(NodeKind kind, int index, bool ctrl) {
-    port_groups::Send(commands_, port_groups::ClickCommands(kind, index, ctrl, console_port_));
+    port_groups::Send(encoder_, port_groups::ClickCommands(kind, index, ctrl, console_port_));
 }
 
 void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl) {
@@ -239,7 +238,7 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
         return;
     }
     if (target_kind == NodeKind::Root) {
-        port_groups::Send(commands_,
+        port_groups::Send(encoder_,
                           port_groups::RemoveCommands(source_, source_kind, source_index));
         return;
     }
@@ -250,7 +249,7 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
                ResourceTreeWidget::KindOf(target->parent()) == NodeKind::Group) {
         group_number = ResourceTreeWidget::IndexOf(target->parent()) + 1;
     }
-    port_groups::Send(commands_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
+    port_groups::Send(encoder_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
                                                                  group_number));
 }
 
@@ -276,21 +275,21 @@ void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_butto
 }
 
 void TForm1::GroupButtonDragDrop(PatchButton* target, NodeKind kind, int index) {
-    port_groups::Send(commands_,
+    port_groups::Send(encoder_,
                       port_groups::AddToGroupCommands(source_, kind, index, target->Index() + 1));
 }
 
 void TForm1::AvailResourcesDragDrop(NodeKind kind, int index) {
-    port_groups::Send(commands_, port_groups::RemoveCommands(source_, kind, index));
+    port_groups::Send(encoder_, port_groups::RemoveCommands(source_, kind, index));
 }
 
 void TForm1::TimeoutButtonClick(int port0) {
-    commands_.ResetPortTimeout(port0);
+    encoder_.ResetPortTimeout(port0);
 }
 
 void TForm1::drpdwnGroupSetsSelect(int index) {
     if (authorizer_.Authorize(AccessAction::ChangeGroupSet)) {
-        commands_.SelectGroupSet(index);
+        encoder_.SelectGroupSet(index);
     }
 }
 
@@ -307,5 +306,5 @@ void TForm1::drpdwnGroupSetsChange(const QString& text) {
                         NotLatin1Reason(*FirstNonLatin1Character(text)));
         return;
     }
-    commands_.RenameGroupSet(source_.ActiveGroupSet(), *name);
+    encoder_.RenameGroupSet(source_.ActiveGroupSet(), *name);
 }

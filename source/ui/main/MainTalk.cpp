@@ -30,7 +30,7 @@
 #include "source/link/CommandSink.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -77,7 +77,7 @@ void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
     if (!authorizer_.Authorize(AccessAction::ChangeChannel)) {
         return;
     }
-    commands_.SelectDestination(SelectedPort(), destination + 1);
+    encoder_.SelectDestination(SelectedPort(), destination + 1);
     RebuildTree();
 }
 
@@ -132,6 +132,6 @@ void TForm1::SendPage() {
         return;
     }
     const int r = source_.CurrentDestination(q);
-    commands_.EditPageMacro(r, 9, std::to_string(q + 1) + "," + std::to_string(console_port_));
-    commands_.EditPageMacro(r, 8, std::to_string(q + 1));
+    encoder_.EditPageMacro(r, 9, std::to_string(q + 1) + "," + std::to_string(console_port_));
+    encoder_.EditPageMacro(r, 8, std::to_string(q + 1));
 }

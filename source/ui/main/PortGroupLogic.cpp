@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 
 namespace port_groups {
 
@@ -150,9 +150,9 @@ std::vector<PatchCommand> RemoveCommands(const MainViewSource& source, NodeKind 
     return list;
 }
 
-void Send(MainWindowCommands& commands, const std::vector<PatchCommand>& list) {
+void Send(CommandEncoder& encoder, const std::vector<PatchCommand>& list) {
     for (const auto& c : list) {
-        commands.Patch(c.operation, c.second_value, c.target_kind, c.target_number, c.port_text);
+        encoder.Patch(c.operation, c.second_value, c.target_kind, c.target_number, c.port_text);
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "source/ui/main/MainViewSource.h"
 
-class MainWindowCommands;
+class CommandEncoder;
 
 namespace port_groups {
 
@@ -98,6 +98,6 @@ std::vector<PatchCommand> AddToGroupCommands(const MainViewSource& source, NodeK
 std::vector<PatchCommand> RemoveCommands(const MainViewSource& source, NodeKind source_kind,
                                          int source_index);
 
-void Send(MainWindowCommands& commands, const std::vector<PatchCommand>& list);
+void Send(CommandEncoder& encoder, const std::vector<PatchCommand>& list);
 
 }  // namespace port_groups

@@ -2,10 +2,10 @@
 // tones have finished.
 #include "source/ui/main/PushToTalkController.h"
 
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 
-PushToTalkController::PushToTalkController(PushToTalkHost& host, MainWindowCommands& commands)
-    : host_(host), commands_(commands) {}
+PushToTalkController::PushToTalkController(PushToTalkHost& host, CommandEncoder& encoder)
+    : host_(host), encoder_(encoder) {}
 
 bool PushToTalkController::ConsoleBit(std::uint16_t mask) const {
     const int port = host_.ConsolePort();
@@ -13,7 +13,7 @@ bool PushToTalkController::ConsoleBit(std::uint16_t mask) const {
 }
 
 void PushToTalkController::SendPttOn() {
-    commands_.PttOn(host_.ConsolePort(), host_.ConsolePttTimeoutSeconds());
+    encoder_.PttOn(host_.ConsolePort(), host_.ConsolePttTimeoutSeconds());
 }
 
 void PushToTalkController::OnPttEvent(PttEvent event) {
@@ -58,7 +58,7 @@ void PushToTalkController::OnPttEvent(PttEvent event) {
         SendPttOn();
         host_.StartRepeatTimer();
     } else if (!keyed_ && was_keyed) {
-        commands_.PttOff(host_.ConsolePort());
+        encoder_.PttOff(host_.ConsolePort());
         host_.StopRepeatTimer();
     } else if (event == PttEvent::RepeatTick && keyed_) {
         SendPttOn();
