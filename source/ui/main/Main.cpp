@@ -190,20 +190,20 @@ void TForm1::CreateButtonPanel(QWidget* centre) {
     port_frame_->setObjectName("portFrame");
     port_frame_->setFrameShape(QFrame::StyledPanel);
 
-    for (int p = 0; p < kNumPorts; ++p) {
-        auto* button = new PatchButton(PatchButton::Role::Port, p, port_frame_);
-        button->setObjectName(QStringLiteral("PortButton%1").arg(p + 1));
+    for (int port_index = 0; port_index < kNumPorts; ++port_index) {
+        auto* button = new PatchButton(PatchButton::Role::Port, port_index, port_frame_);
+        button->setObjectName(QStringLiteral("PortButton%1").arg(port_index + 1));
         button->hide();
         connect(button, &PatchButton::released, this, [this, button](Qt::MouseButton b, bool ctrl) {
             PortButtonMouseUp(button, b, ctrl);
         });
-        port_buttons_[p] = button;
-        auto* timeout = new PatchButton(PatchButton::Role::Timeout, p, port_frame_);
-        timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(p + 1));
+        port_buttons_[port_index] = button;
+        auto* timeout = new PatchButton(PatchButton::Role::Timeout, port_index, port_frame_);
+        timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(port_index + 1));
         timeout->hide();
         connect(timeout, &PatchButton::clicked, this,
                 [this, timeout] { TimeoutButtonClick(timeout->Index()); });
-        timeout_buttons_[p] = timeout;
+        timeout_buttons_[port_index] = timeout;
     }
     for (int g = 0; g < kShownGroups; ++g) {
         auto* button = new PatchButton(PatchButton::Role::Group, g, group_frame_);
@@ -500,8 +500,8 @@ int TForm1::SelectedPort() const {
     return side_panel_->Logic().SelectedPort();
 }
 
-void TForm1::SetSelectedPort(int port1) {
-    side_panel_->Logic().SetSelectedPort(port1);
+void TForm1::SetSelectedPort(int port_number) {
+    side_panel_->Logic().SetSelectedPort(port_number);
 }
 
 int TForm1::TreeWidth() const {

@@ -69,8 +69,8 @@ public:
     void PortActivityChanged() override;
     void TonesChanged() override;
     void RebuildSelectedPortDestinations() override;
-    void ResourceTypeChanged(int port) override;
-    void CurrentDestinationChanged(int port) override;
+    void ResourceTypeChanged(int port_index) override;
+    void CurrentDestinationChanged(int port_index) override;
 
     void RebuildTree();
     void RebuildButtonPanel();
@@ -79,9 +79,11 @@ public:
     // ---- state kept with the settings file ---------------------------------------------------
     int ConsolePort() const override { return console_port_; }
     // As read from the settings file: negative values mean none.
-    void SetStoredConsolePort(int port) { console_port_ = port < 0 ? 0 : port; }
+    void SetStoredConsolePort(int port_number) {
+        console_port_ = port_number < 0 ? 0 : port_number;
+    }
     int SelectedPort() const;
-    void SetSelectedPort(int port1);
+    void SetSelectedPort(int port_number);
     int TreeWidth() const;
     void SetTreeWidth(int width);
     bool UseOldRadioPropsForm() const;
@@ -147,7 +149,7 @@ private:
     void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
     void GroupButtonDragDrop(PatchButton* target, port_groups::NodeKind kind, int index);
     void AvailResourcesDragDrop(port_groups::NodeKind kind, int index);
-    void TimeoutButtonClick(int port0);
+    void TimeoutButtonClick(int port_index);
     void drpdwnGroupSetsSelect(int index);
     void drpdwnGroupSetsChange(const QString& text);
     void ClickPatch(port_groups::NodeKind kind, int index, bool ctrl);

@@ -92,28 +92,28 @@ void TForm1::RebuildButtonPanel() {
 
     std::vector<int> installed_list;
     int i = 0;
-    for (int p = 0; p < kNumPorts; ++p) {
-        PatchButton* button = port_buttons_[p];
-        PatchButton* timeout = timeout_buttons_[p];
-        if (!port_groups::HasPort(installed, p)) {
+    for (int port_index = 0; port_index < kNumPorts; ++port_index) {
+        PatchButton* button = port_buttons_[port_index];
+        PatchButton* timeout = timeout_buttons_[port_index];
+        if (!port_groups::HasPort(installed, port_index)) {
             button->hide();
             timeout->hide();
             continue;
         }
-        installed_list.push_back(p + 1);
-        const bool is_console = p + 1 == console_port_;
-        const bool mate = port_groups::HasPort(m.console_mates, p) && !is_console;
+        installed_list.push_back(port_index + 1);
+        const bool is_console = port_index + 1 == console_port_;
+        const bool mate = port_groups::HasPort(m.console_mates, port_index) && !is_console;
         button->SetSlot(i);
         button->SetImageIndex(
-            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, p), is_console));
-        button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(p))));
+            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, port_index), is_console));
+        button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(port_index))));
         Place(button, layout.PortButton(i));
         button->SetBackground(is_console ? kConsolePortColour
                                          : (mate ? kConsoleMateColour : QColor()));
         button->show();
         Place(timeout, layout.TimeoutButton(i));
         timeout->SetBackground(mate ? kConsoleMateColour : QColor());
-        timeout->setVisible(port_groups::HasPort(source_.RxTimedOut(), p));
+        timeout->setVisible(port_groups::HasPort(source_.RxTimedOut(), port_index));
         timeout->raise();
         ++i;
     }
@@ -173,20 +173,20 @@ void TForm1::TonesChanged() {
 }
 
 void TForm1::RebuildSelectedPortDestinations() {
-    const int port0 = SelectedPort() - 1;
-    side_panel_->Logic().RebuildList(port0);
-    side_panel_->UpdatePanel(port0);
+    const int port_index = SelectedPort() - 1;
+    side_panel_->Logic().RebuildList(port_index);
+    side_panel_->UpdatePanel(port_index);
 }
 
-void TForm1::ResourceTypeChanged(int port) {
-    if (port + 1 == SelectedPort()) {
-        side_panel_->UpdatePanel(port);
+void TForm1::ResourceTypeChanged(int port_index) {
+    if (port_index + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port_index);
     }
 }
 
-void TForm1::CurrentDestinationChanged(int port) {
-    if (port + 1 == SelectedPort()) {
-        side_panel_->UpdatePanel(port);
+void TForm1::CurrentDestinationChanged(int port_index) {
+    if (port_index + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port_index);
     }
 }
 
@@ -283,8 +283,8 @@ void TForm1::AvailResourcesDragDrop(NodeKind kind, int index) {
     port_groups::Send(encoder_, port_groups::RemoveCommands(source_, kind, index));
 }
 
-void TForm1::TimeoutButtonClick(int port0) {
-    encoder_.ResetPortTimeout(port0);
+void TForm1::TimeoutButtonClick(int port_index) {
+    encoder_.ResetPortTimeout(port_index);
 }
 
 void TForm1::drpdwnGroupSetsSelect(int index) {

@@ -8,8 +8,8 @@ PushToTalkController::PushToTalkController(PushToTalkHost& host, CommandEncoder&
     : host_(host), encoder_(encoder) {}
 
 bool PushToTalkController::ConsoleBit(std::uint16_t mask) const {
-    const int port = host_.ConsolePort();
-    return port > 0 && ((mask >> (port - 1)) & 1u);
+    const int port_number = host_.ConsolePort();
+    return port_number > 0 && ((mask >> (port_number - 1)) & 1u);
 }
 
 void PushToTalkController::SendPttOn() {
