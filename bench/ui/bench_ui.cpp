@@ -6,25 +6,33 @@
 #include <fstream>
 #include <sstream>
 
+#include "source/encoder/CommandEncoder.h"
+#include "source/encoder/DeviceMirrorSettings.h"
 #include "source/mirror/DeviceMirror.h"
 #include "source/ui/main/Main.h"
-#include "source/ui/main/MainWindowCommands.h"
 #include "source/ui/main/MirrorMainViewSource.h"
+#include "zir_345/PersistenceBuffer.h"
 
 namespace {
 
-class NoCommands final : public MainWindowCommands {
+// Sending is switched off while the window redraws; what a gesture would send goes nowhere.
+class NoLink final : public CommandSink {
 public:
-    void Patch(int, int, int, int, const std::string&) override {}
-    void SelectGroupSet(int) override {}
-    void RenameGroupSet(int, const std::string&) override {}
-    void ResetPortTimeout(int) override {}
-    void SelectDestination(int, int) override {}
-    void PttOn(int, int) override {}
-    void PttOff(int) override {}
-    void EditPageMacro(int, int, const std::string&) override {}
-    void SaveSettings() override {}
-    void ResetGateway() override {}
+    void SendCommand(std::string_view, bool) override {}
+    bool SendingEnabled() const override { return enabled_; }
+    void SetSendingEnabled(bool enabled) override { enabled_ = enabled; }
+
+private:
+    bool enabled_ = true;
+};
+
+// The encoder the window sends through, over the mirror it shows.
+struct Encoder {
+    explicit Encoder(const DeviceMirror& mirror) : settings(mirror) {}
+    NoLink link;
+    DeviceMirrorSettings settings;
+    PersistenceBuffer buffer;
+    CommandEncoder encoder{link, settings, buffer};
 };
 
 std::string FullReport() {
@@ -50,8 +58,9 @@ void BM_RedrawAfterFullReport(benchmark::State& state) {
         mirror.destination_container.get_destination(d)->set_ports_enabled_mask(0x0FFF);
     }
     MirrorMainViewSource source(mirror);
-    NoCommands commands;
-    TForm1 form(source, commands, nullptr, nullptr);
+    Encoder commands(mirror);
+    PermitAllAuthorizer authorizer;
+    TForm1 form(source, commands.encoder, commands.link, authorizer, nullptr);
     form.resize(1020, 724);
     form.ShowConnectedView(true);
     form.show();
@@ -72,9 +81,10 @@ BENCHMARK(BM_RedrawAfterFullReport)->Unit(benchmark::kMillisecond);
 void BM_CreateMainWindow(benchmark::State& state) {
     DeviceMirror mirror;
     MirrorMainViewSource source(mirror);
-    NoCommands commands;
+    Encoder commands(mirror);
     for (auto _ : state) {
-        TForm1 form(source, commands, nullptr, nullptr);
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands.encoder, commands.link, authorizer, nullptr);
         benchmark::DoNotOptimize(&form);
     }
 }

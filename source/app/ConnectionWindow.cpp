@@ -5,8 +5,6 @@
 
 #include "source/settings/ConnectionForm.h"
 #include "source/settings/ConnectionFormModel.h"
-#include "source/ui/common/AuthorizationActions.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 
 Q_LOGGING_CATEGORY(lcConnectionWindow, "zoratovix.app.connection")
 
@@ -14,8 +12,9 @@ namespace {
 
 class FormConsole final : public ConnectionFormConsole {
 public:
-    FormConsole(AppLinkSettings& settings, ConnectionWindow::Callbacks callbacks)
-        : settings_(settings), callbacks_(std::move(callbacks)) {}
+    FormConsole(AppLinkSettings& settings, Authorizer& authorizer,
+                ConnectionWindow::Callbacks callbacks)
+        : settings_(settings), authorizer_(authorizer), callbacks_(std::move(callbacks)) {}
 
     void SetLinkComPort(int com_number) override { settings_.com_number = com_number; }
     void SetLinkBaudRate(int baud_rate) override { settings_.baud = baud_rate; }
@@ -25,7 +24,7 @@ public:
     void StartConnecting() override { Call(callbacks_.start_connecting); }
     void StopConnecting() override { Call(callbacks_.stop_connecting); }
     bool AuthorizeReconnect() override {
-        return TPasswordRequiredForm::Authorize(access_action::kReconnect);
+        return authorizer_.Authorize(AccessAction::Reconnect);
     }
     // VoIP streaming comes with its own window; nothing to tell yet.
     void SetVoipConnected(bool) override {}
@@ -43,21 +42,22 @@ private:
         }
     }
     AppLinkSettings& settings_;
+    Authorizer& authorizer_;
     ConnectionWindow::Callbacks callbacks_;
 };
 
 }  // namespace
 
 struct ConnectionWindow::Impl {
-    Impl(AppLinkSettings& settings, Callbacks callbacks, QWidget* parent)
-        : console(settings, std::move(callbacks)), form(console, parent) {}
+    Impl(AppLinkSettings& settings, Authorizer& authorizer, Callbacks callbacks, QWidget* parent)
+        : console(settings, authorizer, std::move(callbacks)), form(console, parent) {}
     FormConsole console;
     TConnectionForm form;
 };
 
-ConnectionWindow::ConnectionWindow(AppLinkSettings& link_settings, Callbacks callbacks,
-                                   QWidget* parent)
-    : impl_(std::make_unique<Impl>(link_settings, std::move(callbacks), parent)) {
+ConnectionWindow::ConnectionWindow(AppLinkSettings& link_settings, Authorizer& authorizer,
+                                   Callbacks callbacks, QWidget* parent)
+    : impl_(std::make_unique<Impl>(link_settings, authorizer, std::move(callbacks), parent)) {
     const ConnectionFormModel* model = &impl_->form.Model();
     link_settings.com_port_text = [model] { return model->ComPortText(); };
     link_settings.device_password = [model] { return model->Password(); };

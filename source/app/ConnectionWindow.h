@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "source/access/Authorizer.h"
 #include "source/app/AppLinkSettings.h"
 #include "source/settings/SavedConnections.h"
 
@@ -20,7 +21,9 @@ public:
         std::function<void(const std::string&)> log_verbose;
     };
 
-    ConnectionWindow(AppLinkSettings& link_settings, Callbacks callbacks, QWidget* parent);
+    // The authorizer decides whether the operator may reconnect.
+    ConnectionWindow(AppLinkSettings& link_settings, Authorizer& authorizer, Callbacks callbacks,
+                     QWidget* parent);
     ~ConnectionWindow();
 
     void Load(const SavedConnectionList& list, const std::string& new_entry_password);

@@ -30,10 +30,7 @@
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
 #include "source/settings/WidgetGeometryTarget.h"
-#include "source/ui/common/AuthorizationActions.h"
 #include "source/ui/common/GatewayText.h"
-#include "source/ui/common/PasswordRequiredForm.h"
-#include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
 #include "source/ui/main/MirrorMainViewSource.h"
@@ -166,11 +163,10 @@ struct ConsoleApplication::Parts {
           encoder(link, mirror_settings, persistence_buffer),
           mirror_hooks(mirror),
           view_source(mirror),
-          commands(encoder),
-          form(view_source, commands, &link, &host),
+          form(view_source, encoder, link, authorizer, &host),
           refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
           form_link(form),
-          connection_window(link_settings,
+          connection_window(link_settings, authorizer,
                             {[this] { link.CloseLink(); },
                              [this] {
                                  first_start = false;  // the operator chose this connection
@@ -179,7 +175,7 @@ struct ConsoleApplication::Parts {
                              [this] { manager.Dispatch(STOP_CONNECTING); },
                              [this](const std::string& line) { form_link.LogVerbose(line); }},
                             &form),
-          status_form({[] { return TPasswordRequiredForm::Authorize(access_action::kReconnect); },
+          status_form({[this] { return authorizer.Authorize(AccessAction::Reconnect); },
                        [this] {
                            first_start = false;
                            manager.Dispatch(START_CONNECTING);
@@ -208,6 +204,8 @@ struct ConsoleApplication::Parts {
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
+        // Everything the main window may ask of its host exists now.
+        form.ShowConnectedView(false);
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -224,7 +222,8 @@ struct ConsoleApplication::Parts {
     CommandEncoder encoder;
     MirrorLinkAdaptor mirror_hooks;
     MirrorMainViewSource view_source;
-    EncoderMainWindowCommands commands;
+    // Every protected action may run until access control takes over the decision.
+    PermitAllAuthorizer authorizer;
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
@@ -389,7 +388,6 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
     return parts_->settings.CPTTTimeout;
 }
 
-// Asked while the main window is being built, before the parts exist: a fixed list.
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
            window == MenuWindow::CommunicationsStatus;

@@ -79,8 +79,8 @@ bool CommandEncoder::FieldTextAccepted(std::string_view operation, std::string_v
     return Accepted(operation, field, zircommands::RefusalReasonForFieldText(text));
 }
 
-bool CommandEncoder::PortIsValid(int port) const {
-    return ZIR_CHECK(port >= 1 && port <= kNumPorts);
+bool CommandEncoder::PortNumberIsValid(int port_number) const {
+    return ZIR_CHECK(port_number >= 1 && port_number <= kNumPorts);
 }
 
 bool CommandEncoder::PortIndexIsValid(int port_index) const {
@@ -111,9 +111,9 @@ void CommandEncoder::Patch(int operation, int second_value, int target_kind, int
     if (!FieldTextAccepted("Patch", "port text", port_text)) {
         return;
     }
-    const std::string port(port_text);
+    const std::string ports(port_text);
     Send(FormatCommand("N017 %d %d %d %02d %s !", operation, second_value, target_kind,
-                       target_number, port.c_str()));
+                       target_number, ports.c_str()));
 }
 
 void CommandEncoder::SetGroupEnabled(int group, bool enabled) {
@@ -150,16 +150,16 @@ void CommandEncoder::RenameGroupSet(int group_set, std::string_view name) {
 
 // --- Radio port settings ---
 
-void CommandEncoder::SetRadioName(int port, std::string_view name) {
-    if (!PortIsValid(port)) {
+void CommandEncoder::SetRadioName(int port_number, std::string_view name) {
+    if (!PortNumberIsValid(port_number)) {
         return;
     }
-    if (name == mirror_.RadioName(port - 1) ||
+    if (name == mirror_.RadioName(port_number - 1) ||
         !FieldTextAccepted("SetRadioName", "radio name", name)) {
         return;
     }
     const std::string text(name);
-    Send(FormatCommand("N204 %02d \"%s\"", port, text.c_str()));
+    Send(FormatCommand("N204 %02d \"%s\"", port_number, text.c_str()));
 }
 
 void CommandEncoder::SetRadioDescription(int port_index, std::string_view description) {
@@ -174,90 +174,90 @@ void CommandEncoder::SetRadioDescription(int port_index, std::string_view descri
     Send(FormatCommand("N237 %02d \"%s\"", port_index + 1, text.c_str()));
 }
 
-void CommandEncoder::SetReceiverAccess(int port,
+void CommandEncoder::SetReceiverAccess(int port_number,
                                        const zircommands::ReceiverAccessConditions& conditions) {
-    Send(zircommands::ReceiverAccessCommand(port, conditions));
+    Send(zircommands::ReceiverAccessCommand(port_number, conditions));
 }
 
-void CommandEncoder::SetActiveLevels(int port, bool cor_active_high, bool ctcss_active_high) {
-    Send(zircommands::ActiveLevelsCommand(port, cor_active_high, ctcss_active_high));
+void CommandEncoder::SetActiveLevels(int port_number, bool cor_active_high, bool ctcss_active_high) {
+    Send(zircommands::ActiveLevelsCommand(port_number, cor_active_high, ctcss_active_high));
 }
 
-void CommandEncoder::SendLevelIfChanged(int port, int which, int flag, int level, bool changed) {
+void CommandEncoder::SendLevelIfChanged(int port_number, int which, int flag, int level, bool changed) {
     if (changed) {
-        Send(FormatCommand("N200 %02d %d %d %d", port, which, flag, level));
+        Send(FormatCommand("N200 %02d %d %d %d", port_number, which, flag, level));
     }
 }
 
-void CommandEncoder::SetRxLevel(int port, bool agc_flag, int level) {
-    if (!PortIsValid(port)) {
+void CommandEncoder::SetRxLevel(int port_number, bool agc_flag, int level) {
+    if (!PortNumberIsValid(port_number)) {
         return;
     }
-    const bool changed = static_cast<std::int64_t>(level) != mirror_.RxAudioLevel(port - 1) ||
-                         agc_flag != PortBit(mirror_.RxAgcEnabledMask(), port - 1);
-    SendLevelIfChanged(port, 0, agc_flag ? 1 : 0, level, changed);
+    const bool changed = static_cast<std::int64_t>(level) != mirror_.RxAudioLevel(port_number - 1) ||
+                         agc_flag != PortBit(mirror_.RxAgcEnabledMask(), port_number - 1);
+    SendLevelIfChanged(port_number, 0, agc_flag ? 1 : 0, level, changed);
 }
 
-void CommandEncoder::SetTxLevel(int port, bool line_level, int level) {
-    if (!PortIsValid(port)) {
+void CommandEncoder::SetTxLevel(int port_number, bool line_level, int level) {
+    if (!PortNumberIsValid(port_number)) {
         return;
     }
-    const bool changed = static_cast<std::int64_t>(level) != mirror_.TxAudioLevel(port - 1) ||
-                         line_level != PortBit(mirror_.TxLineNotMicLevelMask(), port - 1);
-    SendLevelIfChanged(port, 1, line_level ? 1 : 0, level, changed);
+    const bool changed = static_cast<std::int64_t>(level) != mirror_.TxAudioLevel(port_number - 1) ||
+                         line_level != PortBit(mirror_.TxLineNotMicLevelMask(), port_number - 1);
+    SendLevelIfChanged(port_number, 1, line_level ? 1 : 0, level, changed);
 }
 
-void CommandEncoder::SetToneLevel(int port, int level) {
-    if (PortIsValid(port)) {
-        SendLevelIfChanged(port, 2, 1, level, level != mirror_.ToneLevel(port - 1));
+void CommandEncoder::SetToneLevel(int port_number, int level) {
+    if (PortNumberIsValid(port_number)) {
+        SendLevelIfChanged(port_number, 2, 1, level, level != mirror_.ToneLevel(port_number - 1));
     }
 }
 
-void CommandEncoder::SetVoxThreshold(int port, int threshold) {
-    if (PortIsValid(port)) {
-        SendLevelIfChanged(port, 3, 1, threshold,
-                           static_cast<std::int64_t>(threshold) != mirror_.VoxThreshold(port - 1));
+void CommandEncoder::SetVoxThreshold(int port_number, int threshold) {
+    if (PortNumberIsValid(port_number)) {
+        SendLevelIfChanged(port_number, 3, 1, threshold,
+                           static_cast<std::int64_t>(threshold) != mirror_.VoxThreshold(port_number - 1));
     }
 }
 
-void CommandEncoder::SetVoiceGain(int port, int gain) {
-    if (PortIsValid(port)) {
-        SendLevelIfChanged(port, 4, 1, gain, gain != mirror_.VoiceGain(port - 1));
+void CommandEncoder::SetVoiceGain(int port_number, int gain) {
+    if (PortNumberIsValid(port_number)) {
+        SendLevelIfChanged(port_number, 4, 1, gain, gain != mirror_.VoiceGain(port_number - 1));
     }
 }
 
-void CommandEncoder::SetVoxResponse(int port, int response) {
-    if (PortIsValid(port) && response != mirror_.VoxResponse(port - 1)) {
-        Send(FormatCommand("N203 %02d %d", port, response));
+void CommandEncoder::SetVoxResponse(int port_number, int response) {
+    if (PortNumberIsValid(port_number) && response != mirror_.VoxResponse(port_number - 1)) {
+        Send(FormatCommand("N203 %02d %d", port_number, response));
     }
 }
 
-void CommandEncoder::SetRxAudioDelay(int port, double seconds) {
-    if (!PortIsValid(port)) {
+void CommandEncoder::SetRxAudioDelay(int port_number, double seconds) {
+    if (!PortNumberIsValid(port_number)) {
         return;
     }
     const int hundredths = zircommands::SecondsToTicks(seconds, 0.01);
-    if (static_cast<std::uint32_t>(hundredths) != mirror_.RxAudioDelay(port - 1)) {
-        Send(FormatCommand("N202 1 %02d %d", port, hundredths));
+    if (static_cast<std::uint32_t>(hundredths) != mirror_.RxAudioDelay(port_number - 1)) {
+        Send(FormatCommand("N202 1 %02d %d", port_number, hundredths));
     }
 }
 
-void CommandEncoder::SetTxAudioDelay(int /*port*/, double /*seconds*/) {}
+void CommandEncoder::SetTxAudioDelay(int /*port_number*/, double /*seconds*/) {}
 
-void CommandEncoder::SetTrunking(int port, bool on) {
-    SetTxAudioDelay(port, on ? 1.5 : 0.0);
+void CommandEncoder::SetTrunking(int port_number, bool on) {
+    SetTxAudioDelay(port_number, on ? 1.5 : 0.0);
 }
 
-void CommandEncoder::SetPortType(int port, bool repeater) {
-    Send(FormatCommand(repeater ? "N000 %02d %02d" : "N002 %02d %02d", port, port));
+void CommandEncoder::SetPortType(int port_number, bool repeater) {
+    Send(FormatCommand(repeater ? "N000 %02d %02d" : "N002 %02d %02d", port_number, port_number));
 }
 
 void CommandEncoder::SetHalfDuplex(int port_index, bool on) {
     SetHalfDuplexTimer(port_index, on ? 0.25 : 0.0);
 }
 
-void CommandEncoder::SetResourceType(int port, int resource_type_index) {
-    Send(FormatCommand("N224  %02d 0 %d", port, resource_type_index));
+void CommandEncoder::SetResourceType(int port_number, int resource_type_index) {
+    Send(FormatCommand("N224  %02d 0 %d", port_number, resource_type_index));
 }
 
 void CommandEncoder::SetPttControl(int port_index, int ptt_control) {
@@ -394,8 +394,8 @@ void CommandEncoder::TestMacro(int port_index, int macro) {
 
 // --- Destinations ---
 
-void CommandEncoder::SelectDestination(int port, int destination) {
-    Send(FormatCommand("N224  %02d 1 %03d", port, destination));
+void CommandEncoder::SelectDestination(int port_number, int destination) {
+    Send(FormatCommand("N224  %02d 1 %03d", port_number, destination));
 }
 
 void CommandEncoder::SetDestinationField(int destination, int field, std::string_view value) {

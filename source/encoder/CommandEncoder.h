@@ -16,8 +16,8 @@
 
 class PersistenceBuffer;
 
-// Port arguments are 1-based (as written in most command fields) unless named port_index, which
-// is 0-based and gets 1 added where the command writes a port. Operator texts that would end
+// Ports are named by what they count: port_number is 1-based (as written in most command fields),
+// port_index is 0-based and gets 1 added where the command writes a port. Operator texts that would end
 // their field or the command are refused through the EncoderErrorSink; nothing is sent then.
 class CommandEncoder final : public ConnectionCommands {
 public:
@@ -55,24 +55,24 @@ public:
     void RenameGroupSet(int group_set, std::string_view name);
 
     // Radio port settings.
-    void SetRadioName(int port, std::string_view name);
+    void SetRadioName(int port_number, std::string_view name);
     void SetRadioDescription(int port_index, std::string_view description);
-    void SetReceiverAccess(int port, const zircommands::ReceiverAccessConditions& conditions);
-    void SetActiveLevels(int port, bool cor_active_high, bool ctcss_active_high);
+    void SetReceiverAccess(int port_number, const zircommands::ReceiverAccessConditions& conditions);
+    void SetActiveLevels(int port_number, bool cor_active_high, bool ctcss_active_high);
     // agc_flag is compared with the port's rx_agc_enabled bit as is (bit set = flag 1); the
     // window passes 1 minus its AGC box and shows the box from the same bit.
-    void SetRxLevel(int port, bool agc_flag, int level);
-    void SetTxLevel(int port, bool line_level, int level);
-    void SetToneLevel(int port, int level);
-    void SetVoxThreshold(int port, int threshold);
-    void SetVoiceGain(int port, int gain);
-    void SetVoxResponse(int port, int response);  // 0 slow, 1 medium, 2 fast
-    void SetRxAudioDelay(int port, double seconds);
-    void SetTxAudioDelay(int port, double seconds);  // the gateway has no command for it
-    void SetTrunking(int port, bool on);
-    void SetPortType(int port, bool repeater);
+    void SetRxLevel(int port_number, bool agc_flag, int level);
+    void SetTxLevel(int port_number, bool line_level, int level);
+    void SetToneLevel(int port_number, int level);
+    void SetVoxThreshold(int port_number, int threshold);
+    void SetVoiceGain(int port_number, int gain);
+    void SetVoxResponse(int port_number, int response);  // 0 slow, 1 medium, 2 fast
+    void SetRxAudioDelay(int port_number, double seconds);
+    void SetTxAudioDelay(int port_number, double seconds);  // the gateway has no command for it
+    void SetTrunking(int port_number, bool on);
+    void SetPortType(int port_number, bool repeater);
     void SetHalfDuplex(int port_index, bool on);
-    void SetResourceType(int port, int resource_type_index);
+    void SetResourceType(int port_number, int resource_type_index);
     void SetPttControl(int port_index, int ptt_control);  // 1 enabled, 0 disabled, 2 E+M loop
     void LoadPersonality(int user_personality, int personality_index, int port_index);
     void SavePersonality(int port_index, int user_slot);
@@ -101,7 +101,7 @@ public:
     void TestMacro(int port_index, int macro);
 
     // Destinations (numbered 1..999 unless named destination_index).
-    void SelectDestination(int port, int destination);
+    void SelectDestination(int port_number, int destination);
     void SetDestinationField(int destination, int field, std::string_view value);
     void SetChannelNumber(int destination, int channel);
     void SetFrequencyField(int destination, int field, std::string_view value);
@@ -152,9 +152,9 @@ private:
     // False (and the operator told why) when the text cannot go into a command field.
     bool FieldTextAccepted(std::string_view operation, std::string_view field,
                            std::string_view text);
-    bool PortIsValid(int port) const;
+    bool PortNumberIsValid(int port_number) const;
     bool PortIndexIsValid(int port_index) const;
-    void SendLevelIfChanged(int port, int which, int flag, int level, bool changed);
+    void SendLevelIfChanged(int port_number, int which, int flag, int level, bool changed);
     void SetNetworkAddress(int field, std::string_view text, const std::string& mirrored);
 
     CommandSink& sink_;

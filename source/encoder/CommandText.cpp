@@ -171,8 +171,8 @@ std::uint16_t SecondsToTicks(double seconds, double resolution_seconds) {
     return static_cast<std::uint16_t>(ticks);
 }
 
-std::string ReceiverAccessCommand(int port, const ReceiverAccessConditions& conditions) {
-    std::string text = FormatCommand("N005 %02d ", port);
+std::string ReceiverAccessCommand(int port_number, const ReceiverAccessConditions& conditions) {
+    std::string text = FormatCommand("N005 %02d ", port_number);
     text += "0 ";
     text += conditions.require_all ? "1 " : "0 ";
     const std::pair<bool, const char*> words[] = {
@@ -190,8 +190,8 @@ std::string ReceiverAccessCommand(int port, const ReceiverAccessConditions& cond
     return text;
 }
 
-std::string ActiveLevelsCommand(int port, bool cor_active_high, bool ctcss_active_high) {
-    std::string text = FormatCommand("N013 %02d ", port);
+std::string ActiveLevelsCommand(int port_number, bool cor_active_high, bool ctcss_active_high) {
+    std::string text = FormatCommand("N013 %02d ", port_number);
     text += cor_active_high ? "1 " : "0 ";
     text += ctcss_active_high ? "1 " : "0 ";
     return text;

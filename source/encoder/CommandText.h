@@ -55,9 +55,9 @@ struct ReceiverAccessConditions {
 };
 
 // "N005 %02d " then "0 ", the all/any word and one word per selected condition.
-std::string ReceiverAccessCommand(int port, const ReceiverAccessConditions& conditions);
+std::string ReceiverAccessCommand(int port_number, const ReceiverAccessConditions& conditions);
 
 // "N013 %02d " then "1 "/"0 " for COR active high and for CTCSS active high.
-std::string ActiveLevelsCommand(int port, bool cor_active_high, bool ctcss_active_high);
+std::string ActiveLevelsCommand(int port_number, bool cor_active_high, bool ctcss_active_high);
 
 }  // namespace zircommands

@@ -12,7 +12,6 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/mirror/DeviceMirror.h"
-#include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "tests/encoder/FakeCommandSink.h"
@@ -37,8 +36,7 @@ struct WiredMainWindow {
         : settings(mirror),
           encoder(sink, settings, buffer),
           view(mirror),
-          commands(encoder),
-          form(view, commands, &sink, nullptr),
+          form(view, encoder, sink, authorizer, nullptr),
           reporter(&form, [this] { mirror.RedrawOpenWindows(); }) {
         encoder.SetErrorSink(&reporter);
         mirror.AddObserver(&form);
@@ -65,7 +63,7 @@ struct WiredMainWindow {
     PersistenceBuffer buffer;
     CommandEncoder encoder;
     MirrorMainViewSource view;
-    EncoderMainWindowCommands commands;
+    PermitAllAuthorizer authorizer;
     TForm1 form;
     RefusedTextReporter reporter;
 };

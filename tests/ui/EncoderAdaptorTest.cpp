@@ -1,12 +1,13 @@
-// The main window's commands through the real CommandEncoder: the texts the link is given.
+// The main window's commands through the real CommandEncoder over the real mirror: the texts the
+// link is given.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/mirror/DeviceMirror.h"
-#include "source/ui/main/EncoderMainWindowCommands.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {
@@ -30,20 +31,19 @@ TEST(EncoderAdaptor, EveryMainWindowCommandHasItsText) {
     PersistenceBuffer buffer;
     TextSink sink;
     CommandEncoder encoder(sink, settings, buffer);
-    EncoderMainWindowCommands commands(encoder);
 
-    commands.Patch(0, 0, 0, 2, "03");
-    commands.Patch(5, 0, 0, 0, "012");
-    commands.SelectGroupSet(6);
-    commands.RenameGroupSet(3, "Night shift");
-    commands.ResetPortTimeout(3);
-    commands.SelectDestination(2, 10);
-    commands.PttOn(5, 2);
-    commands.PttOff(5);
-    commands.EditPageMacro(7, 9, "2,5");
-    commands.EditPageMacro(7, 8, "2");
-    commands.SaveSettings();
-    commands.ResetGateway();
+    encoder.Patch(0, 0, 0, 2, "03");
+    encoder.Patch(5, 0, 0, 0, "012");
+    encoder.SelectGroupSet(6);
+    encoder.RenameGroupSet(3, "Night shift");
+    encoder.ResetPortTimeout(3);
+    encoder.SelectDestination(2, 10);
+    encoder.PttOn(5, 2);
+    encoder.PttOff(5);
+    encoder.EditPageMacro(7, 9, "2,5");
+    encoder.EditPageMacro(7, 8, "2");
+    encoder.SaveSettings();
+    encoder.ResetGateway();
     EXPECT_EQ(sink.texts,
               (std::vector<std::string>{"N017 0 0 0 02 03 !", "N017 5 0 0 00 012 !", "N239 0 6",
                                         "N239 1 3 \"Night shift\"", "N089 04", "N224  02 1 010",
@@ -53,7 +53,7 @@ TEST(EncoderAdaptor, EveryMainWindowCommandHasItsText) {
     sink.texts.clear();
     {
         DisableSendingZirCommandsUntilExitScope_t scope(sink);
-        commands.Patch(0, 0, 0, 2, "03");
+        encoder.Patch(0, 0, 0, 2, "03");
     }
     EXPECT_TRUE(sink.texts.empty());
 }

@@ -1,13 +1,11 @@
-// Plain fakes of the mirror view and the encoder for the main window tests.
+// A plain fake of the main window's read view of the mirror, for the Qt-free view logic tests.
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
 
 struct FakeDestination {
     std::string description;
@@ -68,46 +66,5 @@ public:
             mask |= static_cast<std::uint16_t>(1u << (p - 1));
         }
         return mask;
-    }
-};
-
-// Records the command texts as the encoder would format them, only while sending is enabled.
-class RecordingCommands final : public MainWindowCommands {
-public:
-    std::vector<std::string> sent;
-    const bool* sending_enabled = nullptr;
-
-    void Patch(int op, int second, int kind, int number, const std::string& text) override {
-        Add(Format("N017 %d %d %d %02d %s !", op, second, kind, number, text.c_str()));
-    }
-    void SelectGroupSet(int position) override { Add(Format("N239 0 %d", position)); }
-    void RenameGroupSet(int set, const std::string& name) override {
-        Add(Format("N239 1 %d \"%s\"", set, name.c_str()));
-    }
-    void ResetPortTimeout(int port0) override { Add(Format("N089 %02d", port0 + 1)); }
-    void SelectDestination(int port, int number) override {
-        Add(Format("N224  %02d 1 %03d", port, number));
-    }
-    void PttOn(int port, int seconds) override {
-        Add(Format("N208 %02d 1 %d", port, seconds * 100));
-    }
-    void PttOff(int port) override { Add(Format("N208 %02d 0", port)); }
-    void EditPageMacro(int index, int sub, const std::string& text) override {
-        Add(Format("N235 %03d %01d %s", index + 1, sub, text.c_str()));
-    }
-    void SaveSettings() override { Add("N207  1"); }
-    void ResetGateway() override { Add("035!"); }
-
-private:
-    template <class... A>
-    static std::string Format(const char* format, A... args) {
-        char text[256];
-        std::snprintf(text, sizeof text, format, args...);
-        return text;
-    }
-    void Add(std::string text) {
-        if (sending_enabled == nullptr || *sending_enabled) {
-            sent.push_back(std::move(text));
-        }
     }
 };

@@ -10,7 +10,7 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "source/ui/main/PatchButton.h"
-#include "tests/ui/FakeMainView.h"
+#include "tests/ui/EncoderOverFakeSink.h"
 
 class MainWindowMirrorTest final : public QObject {
     Q_OBJECT
@@ -24,8 +24,9 @@ private slots:
     void reportIsShown() {
         DeviceMirror mirror;
         MirrorMainViewSource source(mirror);
-        RecordingCommands commands;
-        TForm1 form(source, commands, nullptr, nullptr);
+        EncoderOverFakeSink commands;
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands.encoder, commands.sink, authorizer, nullptr);
         mirror.AddObserver(&form);
         form.ShowConnectedView(true);
 
@@ -50,7 +51,7 @@ private slots:
         // The console port starts receiving: push-to-talk shows the shadow colour.
         Read(mirror, "<port_active=0x10>\n");
         QVERIFY(form.findChild<QPushButton*>("btnPushToTalk")->styleSheet().contains("#a0a0a0"));
-        QVERIFY(commands.sent.empty());
+        QVERIFY(commands.Texts().empty());
     }
 
     // Names and descriptions are 8-bit gateway text shown as plain text: no markup, no mnemonic,
@@ -77,8 +78,9 @@ private slots:
         QFETCH(QString, shown_description);
         DeviceMirror mirror;
         MirrorMainViewSource source(mirror);
-        RecordingCommands commands;
-        TForm1 form(source, commands, nullptr, nullptr);
+        EncoderOverFakeSink commands;
+        PermitAllAuthorizer authorizer;
+        TForm1 form(source, commands.encoder, commands.sink, authorizer, nullptr);
         mirror.AddObserver(&form);
         form.ShowConnectedView(true);
         Read(mirror, "[radio_name]\ni[1]=\"" + radio_name.toStdString() +
@@ -101,7 +103,7 @@ private slots:
         QCOMPARE(button->text().count('&'), 2 * shown_name.count('&'));
         form.SetStatusPanelText(1, shown_description);
         QCOMPARE(form.findChild<QLabel*>("StatusPanel1")->textFormat(), Qt::PlainText);
-        QVERIFY(commands.sent.empty());
+        QVERIFY(commands.Texts().empty());
     }
 };
 

@@ -22,27 +22,15 @@
 #include <QWindow>
 #include <QWheelEvent>
 
-#include "source/link/CommandSink.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/FakeAuthorizer.h"
+#include "tests/ui/EncoderOverFakeSink.h"
 #include "tests/ui/FakeMainView.h"
 
 namespace {
-
-class FakeSink final : public CommandSink {
-public:
-    bool enabled = true;
-    int switched_off = 0;
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool on) override {
-        switched_off += !on;
-        enabled = on;
-    }
-};
 
 class RecordingHost final : public MainWindowHost {
 public:
@@ -51,6 +39,8 @@ public:
     std::vector<int> port_list;
     bool serial = false;
     QWidget* shown_window = nullptr;  // asked whether it is on screen when connecting starts
+    mutable int asked_for_windows = 0;
+    std::vector<bool> about_firmware_button;
 
     void LoadApplicationSettings() override { steps.push_back("load"); }
     void ApplyWindowGeometries() override { steps.push_back("geometry"); }
@@ -67,12 +57,16 @@ public:
     void SaveApplicationSettings() override { steps.push_back("save"); }
     void SetTransmitting(bool on) override { transmitting.push_back(on); }
     bool ProvidesWindow(MenuWindow window) const override {
+        ++asked_for_windows;
         return window == MenuWindow::ImportExport || window == MenuWindow::DvrControl;
     }
     void ShowWindow(MenuWindow window) override {
         steps.push_back("show " + std::to_string(static_cast<int>(window)));
     }
     bool IsSerialConnection() const override { return serial; }
+    void SetAboutFirmwareButtonEnabled(bool enabled) override {
+        about_firmware_button.push_back(enabled);
+    }
     void SetAdvancedRadioPortList(const std::vector<int>& ports) override { port_list = ports; }
     void OpenAdvancedRadioProperties(int port0) override {
         steps.push_back("radio " + std::to_string(port0));
@@ -106,9 +100,10 @@ class MainWindowTest final : public QObject {
 
 private:
     FakeMainViewSource source;
-    FakeSink sink;
-    RecordingCommands commands;
+    EncoderOverFakeSink commands;
+    CountingCommandSink& sink = commands.sink;
     RecordingHost host;
+    FakeAuthorizer authorizer;
     std::unique_ptr<TForm1> form;
 
     template <class T>
@@ -120,9 +115,7 @@ private:
         return child;
     }
     std::vector<std::string> Sent() {
-        auto sent = commands.sent;
-        commands.sent.clear();
-        return sent;
+        return commands.Take();
     }
     // The colour a row's text is drawn in, as the panel's style sheet sets it.
     static QColor TextColour(QWidget* label) {
@@ -149,12 +142,12 @@ private slots:
         for (int s = 0; s < kNumGroupSets; ++s) {
             source.group_sets[s] = "Set " + std::to_string(s + 1);
         }
-        sink = FakeSink();
-        commands = RecordingCommands();
-        commands.sending_enabled = &sink.enabled;
+        sink.sent.clear();
+        sink.switched_off = 0;
+        sink.SetSendingEnabled(true);
         host = RecordingHost();
-        TPasswordRequiredForm::SetAuthorizer({});
-        form = std::make_unique<TForm1>(source, commands, &sink, &host);
+        authorizer = FakeAuthorizer();
+        form = std::make_unique<TForm1>(source, commands.encoder, sink, authorizer, &host);
         form->resize(1020, 724);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -166,8 +159,8 @@ private slots:
     void cleanup() { form.reset(); }
 
     void firstShowRunsItsSteps() {
-        TForm1 other(source, commands, &sink, &host);
-        commands.sent.clear();
+        TForm1 other(source, commands.encoder, sink, authorizer, &host);
+        sink.sent.clear();
         other.SetStoredConsolePort(-3);
         host.shown_window = &other;
         other.show();
@@ -180,8 +173,26 @@ private slots:
         QCOMPARE(other.ConsolePort(), 0);
         QVERIFY(FindAction(&other, "OnPortNone")->isChecked());
         QVERIFY(other.findChild<QFrame*>("PTTbuttonPanel")->isHidden());
-        QCOMPARE(commands.sent, (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
+        QCOMPARE(commands.Texts(), (std::vector<std::string>{"N017 5 0 0 00 0 !"}));
         QCOMPARE(other.windowTitle(), QString("ZIR-ZORAxx"));
+    }
+
+    // The window is built before its host's parts exist: building it asks the host nothing, and
+    // it shows the not-connected look with every window item disabled until the host is ready.
+    void constructionLeavesTheHostAlone() {
+        RecordingHost fresh;
+        TForm1 other(source, commands.encoder, sink, authorizer, &fresh);
+        QCOMPARE(fresh.asked_for_windows, 0);
+        QVERIFY(fresh.about_firmware_button.empty());
+        QVERIFY(fresh.steps.empty());
+        QVERIFY(!other.findChild<QLabel*>("NotConnectedLabel")->isHidden());
+        QVERIFY(other.findChild<QWidget*>("TreePanel")->isHidden());
+        QVERIFY(!FindAction(&other, "ImportExport1")->isEnabled());
+        QVERIFY(!FindAction(&other, "DVRControl1")->isEnabled());
+        other.ShowConnectedView(false);
+        QVERIFY(fresh.asked_for_windows > 0);
+        QCOMPARE(fresh.about_firmware_button, std::vector<bool>{false});
+        QVERIFY(FindAction(&other, "DVRControl1")->isEnabled());
     }
 
     void connectedAndNotConnectedLooks() {
@@ -344,7 +355,7 @@ private slots:
         QCOMPARE(Sent(), (V{"N017 5 0 0 01 03 !", "N017 5 0 0 01 07 !"}));
 
         // A refused check opens nothing.
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         host.steps.clear();
         QTest::mouseClick(Child<PatchButton>("GroupButton1"), Qt::RightButton);
         QCOMPARE(host.steps, (std::vector<std::string>{"group 1"}));
@@ -458,7 +469,7 @@ private slots:
         form->RefreshGroupSetsBox();
         QCOMPARE(box->lineEdit()->cursorPosition(), 6);
 
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         emit box->activated(2);
         QTest::keyClicks(box->lineEdit(), "Y");
         QVERIFY(Sent().empty());
@@ -534,7 +545,7 @@ private slots:
 
     void redisplaySendsNothing() {
         // Any change event raised while the window redraws must not reach the gateway.
-        commands.sent.clear();
+        sink.sent.clear();
         source.port_active = 0x3;
         source.rx_timed_out = 0x4;
         source.group_sets[0] = "Changed";
@@ -544,7 +555,7 @@ private slots:
         form->RefreshMainView();
         QCOMPARE(sink.switched_off, 3);  // the button panel and the tree
         QVERIFY(Sent().empty());
-        QVERIFY(sink.enabled);
+        QVERIFY(sink.SendingEnabled());
     }
 
     void sidePanel_data() {
@@ -619,7 +630,7 @@ private slots:
         QCOMPARE(message, QString("Tried to call at() on a vector and failed."));
         QVERIFY(Sent().empty());
 
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         QTest::mouseClick(panel.RowLabel(0), Qt::LeftButton);
         QVERIFY(Sent().empty());
     }
@@ -832,7 +843,7 @@ private slots:
         QCOMPARE(title, QString("Save Advanced Settings..."));
         FindAction(form.get(), "ResetZora1")->trigger();
         QCOMPARE(Sent(), (std::vector<std::string>{"N207  1", "035!"}));
-        TPasswordRequiredForm::SetAuthorizer([](int) { return false; });
+        authorizer.RefuseAll();
         FindAction(form.get(), "SaveSettingsOnZora1")->trigger();
         FindAction(form.get(), "ResetZora1")->trigger();
         QVERIFY(Sent().empty());
@@ -858,6 +869,43 @@ private slots:
             QVERIFY2(!tutorial->isEnabled(), address);
             QVERIFY(tutorial->toolTip().contains("http"));
         }
+    }
+
+    // Each protected gesture passes its own action; refusing just that action stops it.
+    void protectedGesturesAskTheirAction_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("action");
+        QTest::newRow("reset") << "ResetZora1" << int(AccessAction::ResetZora);
+        QTest::newRow("console port") << "OnPortNone" << int(AccessAction::ChangeConsolePort);
+        QTest::newRow("preferences")
+            << "UseOldRadioPropertiesForm1" << int(AccessAction::EditMainPreferences);
+        QTest::newRow("group set") << "select group set" << int(AccessAction::ChangeGroupSet);
+        QTest::newRow("group set name")
+            << "rename group set" << int(AccessAction::EditGroupSetName);
+        QTest::newRow("radio properties")
+            << "right-click port" << int(AccessAction::EditPortGroupSettings);
+    }
+    void protectedGesturesAskTheirAction() {
+        QFETCH(QString, gesture);
+        QFETCH(int, action);
+        form->RefreshMainView();
+        form->RefreshGroupSetsBox();
+        authorizer.refused = {static_cast<AccessAction>(action)};
+        authorizer.asked.clear();
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        if (gesture == "select group set") {
+            emit box->activated(2);
+        } else if (gesture == "rename group set") {
+            emit box->lineEdit()->textEdited("Renamed");
+        } else if (gesture == "right-click port") {
+            QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::RightButton);
+        } else {
+            FindAction(form.get(), gesture.toLatin1().constData())->trigger();
+        }
+        QCOMPARE(authorizer.asked, (std::vector<AccessAction>{static_cast<AccessAction>(action)}));
+        QVERIFY(Sent().empty());
+        QVERIFY(host.steps.empty());
+        QVERIFY(!FindAction(form.get(), "UseOldRadioPropertiesForm1")->isChecked());
     }
 
     void closeSteps() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "source/ui/main/PortGroupView.h"
+#include "tests/ui/EncoderOverFakeSink.h"
 #include "tests/ui/FakeMainView.h"
 
 using namespace port_groups;
@@ -124,9 +125,9 @@ protected:
         source.members[1] = FakeMainViewSource::Ports({2, 7});  // group 2
     }
     std::vector<std::string> Texts(const std::vector<PatchCommand>& list) {
-        RecordingCommands commands;
-        Send(commands, list);
-        return commands.sent;
+        EncoderOverFakeSink commands;
+        Send(commands.encoder, list);
+        return commands.Texts();
     }
     FakeMainViewSource source;
 };

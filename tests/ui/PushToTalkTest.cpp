@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/ui/main/PushToTalkController.h"
-#include "tests/ui/FakeMainView.h"
+#include "tests/ui/EncoderOverFakeSink.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ public:
 class PushToTalkTest : public testing::Test {
 protected:
     FakeTalkHost host;
-    RecordingCommands commands;
-    PushToTalkController ptt{host, commands};
+    EncoderOverFakeSink commands;
+    PushToTalkController ptt{host, commands.encoder};
     using V = std::vector<std::string>;
 };
 
@@ -49,20 +49,20 @@ TEST_F(PushToTalkTest, ButtonKeysRepeatsAndReleases) {
     ptt.OnPttEvent(PttEvent::ButtonDown);
     EXPECT_TRUE(ptt.Keyed());
     EXPECT_TRUE(host.timer_running);
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200"}));
     EXPECT_EQ(host.transmitting, (std::vector<bool>{true}));
 
     ptt.OnRepeatTick();
     ptt.OnRepeatTick();
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 1 200", "N208 05 1 200"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200", "N208 05 1 200", "N208 05 1 200"}));
 
     ptt.OnPttEvent(PttEvent::ButtonUp);
     EXPECT_FALSE(ptt.Keyed());
     EXPECT_FALSE(host.timer_running);
-    EXPECT_EQ(commands.sent.back(), "N208 05 0");
+    EXPECT_EQ(commands.Texts().back(), "N208 05 0");
     EXPECT_EQ(host.transmitting, (std::vector<bool>{true, false}));
     ptt.OnRepeatTick();
-    EXPECT_EQ(commands.sent.size(), 4u);
+    EXPECT_EQ(commands.Texts().size(), 4u);
 }
 
 TEST_F(PushToTalkTest, ColoursFollowKeyAndPortActivity) {
@@ -84,7 +84,7 @@ TEST_F(PushToTalkTest, SpaceIgnoredWhileGroupSetBoxHasFocus) {
     host.group_set_focus = true;
     ptt.OnPttEvent(PttEvent::SpaceDown);
     EXPECT_FALSE(ptt.Keyed());
-    EXPECT_TRUE(commands.sent.empty());
+    EXPECT_TRUE(commands.Texts().empty());
 }
 
 TEST_F(PushToTalkTest, SpaceReleasedOutsideTheWindowUnkeysAtNextEvent) {
@@ -94,7 +94,7 @@ TEST_F(PushToTalkTest, SpaceReleasedOutsideTheWindowUnkeysAtNextEvent) {
     host.space_down = false;  // the key-up went to another window
     ptt.OnRepeatTick();
     EXPECT_FALSE(ptt.Keyed());
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 0"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200", "N208 05 0"}));
 }
 
 // Whatever holds push-to-talk, letting go of everything unkeys at once and stops the repeat.
@@ -109,18 +109,18 @@ TEST_F(PushToTalkTest, ReleaseAllUnkeysEveryHoldSource) {
     host.tones_active = 0;
     ptt.OnPageEvent(PageEvent::TonesChanged);
     ASSERT_TRUE(ptt.PageDone());
-    commands.sent.clear();
+    commands.sink.sent.clear();
 
     ptt.ReleaseAll();
     EXPECT_FALSE(ptt.Keyed());
     EXPECT_FALSE(ptt.PageDone());
     EXPECT_EQ(ptt.PageState(), 0);
     EXPECT_FALSE(host.timer_running);
-    EXPECT_EQ(commands.sent, (V{"N208 05 0"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 0"}));
     EXPECT_EQ(host.transmitting.back(), false);
     // The keys are still physically down, but only a fresh press keys again.
     ptt.OnRepeatTick();
-    EXPECT_EQ(commands.sent, (V{"N208 05 0"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 0"}));
 }
 
 TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {
@@ -128,8 +128,8 @@ TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {
     ptt.OnPttEvent(PttEvent::SpaceDown);
     ptt.SetAvailable(false);
     EXPECT_FALSE(ptt.Keyed());
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200", "N208 05 0"}));
-    commands.sent.clear();
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200", "N208 05 0"}));
+    commands.sink.sent.clear();
     host.p_down = true;
     ptt.OnPttEvent(PttEvent::ButtonDown);
     ptt.OnPttEvent(PttEvent::SpaceDown);
@@ -138,19 +138,19 @@ TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {
     ptt.OnRepeatTick();
     EXPECT_FALSE(ptt.Keyed());
     EXPECT_EQ(host.pages_sent, 0);
-    EXPECT_TRUE(commands.sent.empty());
+    EXPECT_TRUE(commands.Texts().empty());
     ptt.SetAvailable(true);
     ptt.OnRepeatTick();
-    EXPECT_TRUE(commands.sent.empty());
+    EXPECT_TRUE(commands.Texts().empty());
     ptt.OnPttEvent(PttEvent::ButtonDown);
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200"}));
 }
 
 TEST_F(PushToTalkTest, NoConsolePortSendsPortZero) {
     host.console_port = 0;
     host.space_down = true;
     ptt.OnPttEvent(PttEvent::SpaceDown);
-    EXPECT_EQ(commands.sent, (V{"N208 00 1 200"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 00 1 200"}));
 }
 
 TEST_F(PushToTalkTest, HoldingPPagesOnceThenKeysWhenTonesEnd) {
@@ -172,13 +172,13 @@ TEST_F(PushToTalkTest, HoldingPPagesOnceThenKeysWhenTonesEnd) {
     EXPECT_EQ(ptt.PageState(), 3);
     EXPECT_TRUE(ptt.PageDone());
     EXPECT_TRUE(ptt.Keyed());
-    EXPECT_EQ(commands.sent, (V{"N208 05 1 200"}));
+    EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200"}));
 
     host.p_down = false;
     ptt.OnPageEvent(PageEvent::PUp);
     EXPECT_EQ(ptt.PageState(), 0);
     EXPECT_FALSE(ptt.Keyed());
-    EXPECT_EQ(commands.sent.back(), "N208 05 0");
+    EXPECT_EQ(commands.Texts().back(), "N208 05 0");
     EXPECT_EQ(host.page_colours.back(), TalkColour::Normal);
     EXPECT_EQ(host.pages_sent, 1);
 }

@@ -26,30 +26,30 @@ bool DestinationsPanelLogic::UpdateSelection(int console_port) {
     return true;
 }
 
-void DestinationsPanelLogic::RebuildList(int port0) {
-    auto& list = lists_[port0];
+void DestinationsPanelLogic::RebuildList(int port_index) {
+    auto& list = lists_[port_index];
     list.clear();
     for (int d = 0; d < kMaxDestinations; ++d) {
-        if (port_groups::HasPort(source_.DestinationPortsMask(d), port0)) {
+        if (port_groups::HasPort(source_.DestinationPortsMask(d), port_index)) {
             list.push_back(d);
         }
     }
 }
 
-bool DestinationsPanelLogic::Controllable(int port0) const {
-    return port0 >= 0 && port0 < kNumPorts &&
-           source_.ResourceKind(port0) != PortResourceKind::NotControllable;
+bool DestinationsPanelLogic::Controllable(int port_index) const {
+    return port_index >= 0 && port_index < kNumPorts &&
+           source_.ResourceKind(port_index) != PortResourceKind::NotControllable;
 }
 
-std::string DestinationsPanelLogic::HeaderText(int port0) const {
+std::string DestinationsPanelLogic::HeaderText(int port_index) const {
     if (selected_radio_ == 0) {
         return "No Radio Port Selected";
     }
     char text[64];
     std::snprintf(text, sizeof text,
-                  Controllable(port0) ? "Available Destinations (Port %d)"
+                  Controllable(port_index) ? "Available Destinations (Port %d)"
                                       : "Non Frequency Agile Radio (Port %d)",
-                  port0 + 1);
+                  port_index + 1);
     return text;
 }
 
@@ -62,14 +62,14 @@ bool DestinationsPanelLogic::SendPageVisible() const {
     return d >= 0 && d < kMaxDestinations && source_.DestinationHasSendPage(d);
 }
 
-std::optional<RowRange> DestinationsPanelLogic::RowsAroundCurrent(int port0,
+std::optional<RowRange> DestinationsPanelLogic::RowsAroundCurrent(int port_index,
                                                                   int visible_rows) const {
-    const auto& list = lists_[port0];
+    const auto& list = lists_[port_index];
     const int n = static_cast<int>(list.size());
     if (n == 0) {
         return std::nullopt;
     }
-    const auto it = std::find(list.begin(), list.end(), source_.CurrentDestination(port0));
+    const auto it = std::find(list.begin(), list.end(), source_.CurrentDestination(port_index));
     int a = it == list.end() ? -1 : static_cast<int>(it - list.begin());
     const int v = visible_rows;
     a = std::max(0, a - (v + 1) / 2);
@@ -81,9 +81,9 @@ std::optional<RowRange> DestinationsPanelLogic::RowsAroundCurrent(int port0,
     return RowRange{a, last};
 }
 
-RowRange DestinationsPanelLogic::RowsAtScroll(int port0, int scroll_position,
+RowRange DestinationsPanelLogic::RowsAtScroll(int port_index, int scroll_position,
                                               int visible_rows) const {
-    const int n = static_cast<int>(lists_[port0].size());
+    const int n = static_cast<int>(lists_[port_index].size());
     const int v = visible_rows;
     int first = scroll_position / kRowHeight;
     if (first + v + 2 >= n) {

@@ -28,22 +28,22 @@ public:
 
     // 1-based, starts at 1; set also by a click on a port in the tree.
     int SelectedPort() const { return selected_port_; }
-    void SetSelectedPort(int port1) { selected_port_ = port1; }
+    void SetSelectedPort(int port_number) { selected_port_ = port_number; }
     // The one selected radio, 1-based, or 0 when the console is not patched to exactly one port.
     int SelectedRadio() const { return selected_radio_; }
 
-    void RebuildList(int port0);
-    const std::vector<int>& List(int port0) const { return lists_[port0]; }
+    void RebuildList(int port_index);
+    const std::vector<int>& List(int port_index) const { return lists_[port_index]; }
 
-    bool Controllable(int port0) const;
-    std::string HeaderText(int port0) const;
+    bool Controllable(int port_index) const;
+    std::string HeaderText(int port_index) const;
     bool SendPageVisible() const;
 
     // Rows around the port's current destination for a box showing visible_rows rows;
     // nullopt when the list is empty.
-    std::optional<RowRange> RowsAroundCurrent(int port0, int visible_rows) const;
+    std::optional<RowRange> RowsAroundCurrent(int port_index, int visible_rows) const;
     // Rows in view after a scroll.
-    RowRange RowsAtScroll(int port0, int scroll_position, int visible_rows) const;
+    RowRange RowsAtScroll(int port_index, int scroll_position, int visible_rows) const;
 
     // "Dest %02d" with the 1-based destination.
     static std::string BoxCaption(int destination_index);

@@ -86,50 +86,50 @@ int DestinationsSidePanel::VisibleRows() const {
     return scroll_box_->viewport()->height() / kRowHeight;
 }
 
-void DestinationsSidePanel::UpdatePanel(int port0) {
+void DestinationsSidePanel::UpdatePanel(int port_index) {
     const bool selected = logic_.SelectedRadio() != 0;
-    const bool controllable = selected && logic_.Controllable(port0);
+    const bool controllable = selected && logic_.Controllable(port_index);
     scroll_box_->setVisible(controllable);
-    header_->setText(FromGatewayText(logic_.HeaderText(port0)));
+    header_->setText(FromGatewayText(logic_.HeaderText(port_index)));
     if (controllable) {
-        const int n = static_cast<int>(logic_.List(port0).size());
+        const int n = static_cast<int>(logic_.List(port_index).size());
         rows_widget_->resize(rows_widget_->width(), n * kRowHeight);
         const int first = scroll_box_->verticalScrollBar()->value() / kRowHeight;
-        RenderRows(port0, {first, std::min(first + VisibleRows() + 1, n - 1)});
+        RenderRows(port_index, {first, std::min(first + VisibleRows() + 1, n - 1)});
     }
     emit sendPageVisibilityChanged(logic_.SendPageVisible());
 }
 
-void DestinationsSidePanel::ScrollToCurrent(int port0) {
-    if (!logic_.Controllable(port0)) {
+void DestinationsSidePanel::ScrollToCurrent(int port_index) {
+    if (!logic_.Controllable(port_index)) {
         return;
     }
-    const auto rows = logic_.RowsAroundCurrent(port0, VisibleRows());
+    const auto rows = logic_.RowsAroundCurrent(port_index, VisibleRows());
     if (!rows) {
         return;
     }
     scroll_box_->verticalScrollBar()->setValue(rows->first * kRowHeight);
-    RenderRows(port0, *rows);
-    UpdatePanel(port0);
+    RenderRows(port_index, *rows);
+    UpdatePanel(port_index);
 }
 
 // Rows of the range within a screen of the view get a box; boxes further away, or showing
 // another port's rows, are freed for the next rows scrolled to.
-void DestinationsSidePanel::RenderRows(int port0, RowRange range) {
-    const auto& list = logic_.List(port0);
+void DestinationsSidePanel::RenderRows(int port_index, RowRange range) {
+    const auto& list = logic_.List(port_index);
     const int n = static_cast<int>(list.size());
     const int top = scroll_box_->verticalScrollBar()->value() / kRowHeight;
     const int screen = VisibleRows() + 2;
     const int keep_first = std::max(0, top - screen);
     const int keep_last = std::min(n - 1, top + 2 * screen);
-    const bool same_port = port0 == rows_port_;
-    rows_port_ = port0;
+    const bool same_port = port_index == rows_port_;
+    rows_port_ = port_index;
     for (Row& row : rows_) {
         if (row.row >= 0 && (!same_port || row.row < keep_first || row.row > keep_last)) {
             Release(row);
         }
     }
-    const int current = source_.CurrentDestination(port0);
+    const int current = source_.CurrentDestination(port_index);
     const int last = std::min(range.last, keep_last);
     for (int r = std::max(range.first, keep_first); r <= last; ++r) {
         const int d = list[r];
@@ -218,11 +218,11 @@ void DestinationsSidePanel::FollowScroll() {
     }
     last_scroll_position_ = bar->value();
     last_scroll_range_ = bar->maximum();
-    const int port0 = logic_.SelectedPort() - 1;
-    if (!scroll_box_->isVisible() || port0 < 0) {
+    const int port_index = logic_.SelectedPort() - 1;
+    if (!scroll_box_->isVisible() || port_index < 0) {
         return;
     }
-    RenderRows(port0, logic_.RowsAtScroll(port0, bar->value(), VisibleRows()));
+    RenderRows(port_index, logic_.RowsAtScroll(port_index, bar->value(), VisibleRows()));
 }
 
 QString DestinationsSidePanel::HeaderText() const {

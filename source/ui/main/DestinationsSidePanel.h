@@ -24,9 +24,9 @@ public:
     // Selection update after a mirror refresh.
     void UpdateSelection(int console_port);
     // Panel update for port q (0-based).
-    void UpdatePanel(int port0);
-    void ScrollToCurrent(int port0);
-    void RenderRows(int port0, RowRange rows);
+    void UpdatePanel(int port_index);
+    void ScrollToCurrent(int port_index);
+    void RenderRows(int port_index, RowRange rows);
     // ScrollBoxTimer tick.
     void FollowScroll();
 

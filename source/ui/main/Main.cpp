@@ -30,12 +30,10 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainWindowDetail.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "source/ui/main/WhenOnScreen.h"
@@ -44,14 +42,15 @@ using port_groups::NodeKind;
 
 using main_window::Place;
 
-TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
-               MainWindowHost* host, QWidget* parent)
+TForm1::TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSink& sink,
+               Authorizer& authorizer, MainWindowHost* host, QWidget* parent)
     : QMainWindow(parent),
       source_(source),
-      commands_(commands),
+      encoder_(encoder),
       sink_(sink),
+      authorizer_(authorizer),
       host_(host != nullptr ? *host : default_host_),
-      push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), commands)) {
+      push_to_talk_(std::make_unique<PushToTalkController>(AsTalkHost(), encoder)) {
     setObjectName("Form1");
     CreateRegions();
     CreateMenus();
@@ -75,7 +74,17 @@ TForm1::TForm1(const MainViewSource& source, MainWindowCommands& commands, Comma
     // Log-off or shut-down may go ahead; the window closes itself so its close steps run.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
 #endif
-    ShowConnectedView(false);
+    // The not-connected look, without asking the host: its parts may not exist yet. The creator
+    // calls ShowConnectedView once they do, which also enables the menu items.
+    push_to_talk_->SetAvailable(false);
+    ShowRegions(false);
+    for (auto& [item, window] : window_items_) {
+        item->setEnabled(false);
+    }
+    save_settings_->setEnabled(false);
+    reset_zora_->setEnabled(false);
+    voip_console_menu_->menuAction()->setEnabled(false);
+    zora_settings_menu_->menuAction()->setEnabled(false);
 }
 
 TForm1::~TForm1() {
@@ -181,20 +190,20 @@ void TForm1::CreateButtonPanel(QWidget* centre) {
     port_frame_->setObjectName("portFrame");
     port_frame_->setFrameShape(QFrame::StyledPanel);
 
-    for (int p = 0; p < kNumPorts; ++p) {
-        auto* button = new PatchButton(PatchButton::Role::Port, p, port_frame_);
-        button->setObjectName(QStringLiteral("PortButton%1").arg(p + 1));
+    for (int port_index = 0; port_index < kNumPorts; ++port_index) {
+        auto* button = new PatchButton(PatchButton::Role::Port, port_index, port_frame_);
+        button->setObjectName(QStringLiteral("PortButton%1").arg(port_index + 1));
         button->hide();
         connect(button, &PatchButton::released, this, [this, button](Qt::MouseButton b, bool ctrl) {
             PortButtonMouseUp(button, b, ctrl);
         });
-        port_buttons_[p] = button;
-        auto* timeout = new PatchButton(PatchButton::Role::Timeout, p, port_frame_);
-        timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(p + 1));
+        port_buttons_[port_index] = button;
+        auto* timeout = new PatchButton(PatchButton::Role::Timeout, port_index, port_frame_);
+        timeout->setObjectName(QStringLiteral("TimeoutButton%1").arg(port_index + 1));
         timeout->hide();
         connect(timeout, &PatchButton::clicked, this,
                 [this, timeout] { TimeoutButtonClick(timeout->Index()); });
-        timeout_buttons_[p] = timeout;
+        timeout_buttons_[port_index] = timeout;
     }
     for (int g = 0; g < kShownGroups; ++g) {
         auto* button = new PatchButton(PatchButton::Role::Group, g, group_frame_);
@@ -440,12 +449,16 @@ void TForm1::ShowConnectedView(bool connected) {
         ReleaseTalk();
     }
     push_to_talk_->SetAvailable(connected);
+    ShowRegions(connected);
+    host_.SetAboutFirmwareButtonEnabled(connected);
+    UpdateMenuEnabling();
+}
+
+void TForm1::ShowRegions(bool connected) {
     not_connected_label_->setVisible(!connected);
     tree_panel_->setVisible(connected);
     side_panel_->setVisible(connected);
     btn_panel_->setVisible(connected);
-    host_.SetAboutFirmwareButtonEnabled(connected);
-    UpdateMenuEnabling();
 }
 
 void TForm1::UpdateMenuEnabling() {
@@ -467,7 +480,7 @@ void TForm1::UpdateMenuEnabling() {
 void TForm1::SetConsolePort(int new_index) {
     // The "off" must reach the port that was keyed, and a hidden panel can no longer be let go.
     ReleaseTalk();
-    commands_.Patch(5, 0, 0, 0, std::to_string(console_port_));
+    encoder_.Patch(5, 0, 0, 0, std::to_string(console_port_));
     if (new_index == -1) {
         on_port_items_[0]->setChecked(true);
         ptt_panel_->hide();
@@ -487,8 +500,8 @@ int TForm1::SelectedPort() const {
     return side_panel_->Logic().SelectedPort();
 }
 
-void TForm1::SetSelectedPort(int port1) {
-    side_panel_->Logic().SetSelectedPort(port1);
+void TForm1::SetSelectedPort(int port_number) {
+    side_panel_->Logic().SetSelectedPort(port_number);
 }
 
 int TForm1::TreeWidth() const {
@@ -567,15 +580,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---- menu commands ------------------------------------------------------------------------
 
-void TForm1::ShowGuarded(MenuWindow window, int action) {
-    if (action >= 0 && !TPasswordRequiredForm::Authorize(action)) {
+void TForm1::ShowGuarded(MenuWindow window, std::optional<AccessAction> action) {
+    if (action && !authorizer_.Authorize(*action)) {
         return;
     }
     host_.ShowWindow(window);
 }
 
 void TForm1::SaveSettingsOnZora1Click() {
-    if (!TPasswordRequiredForm::Authorize(access_action::kSaveSettingsOnZora)) {
+    if (!authorizer_.Authorize(AccessAction::SaveSettingsOnZora)) {
         return;
     }
     const auto answer = QMessageBox::warning(
@@ -584,57 +597,57 @@ void TForm1::SaveSettingsOnZora1Click() {
         "continue?",
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
-        commands_.SaveSettings();
+        encoder_.SaveSettings();
     }
 }
 
 void TForm1::ResetZora1Click() {
-    if (TPasswordRequiredForm::Authorize(access_action::kResetZora)) {
-        commands_.ResetGateway();
+    if (authorizer_.Authorize(AccessAction::ResetZora)) {
+        encoder_.ResetGateway();
     }
 }
 
 void TForm1::ImportExport1Click() {
-    ShowGuarded(MenuWindow::ImportExport, -1);
+    ShowGuarded(MenuWindow::ImportExport, std::nullopt);
 }
 void TForm1::BackupSettings1Click() {
-    ShowGuarded(MenuWindow::BackupSettings, -1);
+    ShowGuarded(MenuWindow::BackupSettings, std::nullopt);
 }
 void TForm1::RestoreSettings1Click() {
-    ShowGuarded(MenuWindow::RestoreSettings, -1);
+    ShowGuarded(MenuWindow::RestoreSettings, std::nullopt);
 }
 void TForm1::Exit1Click() {
     close();
 }
 void TForm1::CommunicationsSettings1Click() {
-    ShowGuarded(MenuWindow::CommunicationsSettings, -1);
+    ShowGuarded(MenuWindow::CommunicationsSettings, std::nullopt);
 }
 void TForm1::CommunicationsStatus1Click() {
-    ShowGuarded(MenuWindow::CommunicationsStatus, -1);
+    ShowGuarded(MenuWindow::CommunicationsStatus, std::nullopt);
 }
 void TForm1::Terminal1Click() {
-    ShowGuarded(MenuWindow::Terminal, access_action::kAccessTerminal);
+    ShowGuarded(MenuWindow::Terminal, AccessAction::AccessTerminal);
 }
 void TForm1::VoIPSettings1Click() {
-    ShowGuarded(MenuWindow::VoipSettings, access_action::kEditVoipSettings);
+    ShowGuarded(MenuWindow::VoipSettings, AccessAction::EditVoipSettings);
 }
 void TForm1::PasswordSettings1Click() {
-    ShowGuarded(MenuWindow::PasswordSettings, access_action::kEditPasswordSettings);
+    ShowGuarded(MenuWindow::PasswordSettings, AccessAction::EditPasswordSettings);
 }
 void TForm1::NetworkSettings1Click() {
-    ShowGuarded(MenuWindow::NetworkSettings, access_action::kEditZoraIpSettings);
+    ShowGuarded(MenuWindow::NetworkSettings, AccessAction::EditZoraIpSettings);
 }
 void TForm1::MacroEditor1Click() {
-    ShowGuarded(MenuWindow::MacroEditor, access_action::kEditMacros);
+    ShowGuarded(MenuWindow::MacroEditor, AccessAction::EditMacros);
 }
 void TForm1::CommandSettings1Click() {
-    ShowGuarded(MenuWindow::CommandSettings, -1);
+    ShowGuarded(MenuWindow::CommandSettings, std::nullopt);
 }
 void TForm1::IOSettings1Click() {
-    ShowGuarded(MenuWindow::IoSettings, -1);
+    ShowGuarded(MenuWindow::IoSettings, std::nullopt);
 }
 void TForm1::VoIPRouting1Click() {
-    ShowGuarded(MenuWindow::VoipRouting, -1);
+    ShowGuarded(MenuWindow::VoipRouting, std::nullopt);
 }
 
 void TForm1::DVRControl1Click() {
@@ -643,11 +656,11 @@ void TForm1::DVRControl1Click() {
                                  "Cannot access DVR manager with a serial connection.");
         return;
     }
-    ShowGuarded(MenuWindow::DvrControl, -1);
+    ShowGuarded(MenuWindow::DvrControl, std::nullopt);
 }
 
 void TForm1::OnPortItemClick(QAction* item) {
-    if (!TPasswordRequiredForm::Authorize(access_action::kChangeConsolePort)) {
+    if (!authorizer_.Authorize(AccessAction::ChangeConsolePort)) {
         return;
     }
     QString caption = item->text();
@@ -666,14 +679,14 @@ void TForm1::OnPortItemClick(QAction* item) {
 void TForm1::UseOldRadioPropertiesForm1Click() {
     const bool wanted = use_old_radio_props_->isChecked();
     // The action toggles itself; a refused check puts it back.
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+    if (!authorizer_.Authorize(AccessAction::EditMainPreferences)) {
         use_old_radio_props_->setChecked(!wanted);
     }
 }
 
 void TForm1::CheckForUpdatesOnStartup1Click() {
     const bool wanted = check_for_updates_->isChecked();
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditMainPreferences)) {
+    if (!authorizer_.Authorize(AccessAction::EditMainPreferences)) {
         check_for_updates_->setChecked(!wanted);
     }
 }
@@ -706,7 +719,7 @@ void TForm1::OnlineTutorial1Click() {
     }
 }
 void TForm1::About1Click() {
-    ShowGuarded(MenuWindow::About, -1);
+    ShowGuarded(MenuWindow::About, std::nullopt);
 }
 void TForm1::Logout1Click() {
     SetLogoutVisible(false);

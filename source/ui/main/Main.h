@@ -7,17 +7,19 @@
 #include <QUrl>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "source/access/Authorizer.h"
 #include "source/mirror/MirrorObserver.h"
 #include "source/ui/main/MainWindowHost.h"
 #include "source/ui/main/PortGroupView.h"
 #include "source/ui/main/PushToTalkController.h"
 
+class CommandEncoder;
 class CommandSink;
 class DestinationsSidePanel;
 class MainViewSource;
-class MainWindowCommands;
 class PatchButton;
 class QAction;
 class QActionGroup;
@@ -38,12 +40,16 @@ class TForm1 final : public QMainWindow, public MirrorObserver, private PushToTa
     Q_OBJECT
 
 public:
-    // sink may be null (nothing to switch off while redisplaying); host may be null (defaults).
-    TForm1(const MainViewSource& source, MainWindowCommands& commands, CommandSink* sink,
-           MainWindowHost* host, QWidget* parent = nullptr);
+    // Gestures go out through the encoder; sending through the sink (the encoder's) is switched
+    // off while the window redisplays. The authorizer decides every protected action the window
+    // offers. host may be null (defaults).
+    TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSink& sink,
+           Authorizer& authorizer, MainWindowHost* host, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // ---- operations other parts call ---------------------------------------------------------
+    // The window starts in the not-connected look without asking its host anything; the creator
+    // calls this once the host's parts exist.
     void ShowConnectedView(bool connected);
     void SetConsolePort(int new_index);  // 0-based, -1 none
     void SetStatusPanelText(int panel, const QString& text);
@@ -63,8 +69,8 @@ public:
     void PortActivityChanged() override;
     void TonesChanged() override;
     void RebuildSelectedPortDestinations() override;
-    void ResourceTypeChanged(int port) override;
-    void CurrentDestinationChanged(int port) override;
+    void ResourceTypeChanged(int port_index) override;
+    void CurrentDestinationChanged(int port_index) override;
 
     void RebuildTree();
     void RebuildButtonPanel();
@@ -73,9 +79,11 @@ public:
     // ---- state kept with the settings file ---------------------------------------------------
     int ConsolePort() const override { return console_port_; }
     // As read from the settings file: negative values mean none.
-    void SetStoredConsolePort(int port) { console_port_ = port < 0 ? 0 : port; }
+    void SetStoredConsolePort(int port_number) {
+        console_port_ = port_number < 0 ? 0 : port_number;
+    }
     int SelectedPort() const;
-    void SetSelectedPort(int port1);
+    void SetSelectedPort(int port_number);
     int TreeWidth() const;
     void SetTreeWidth(int width);
     bool UseOldRadioPropsForm() const;
@@ -103,6 +111,7 @@ private:
     void CreateStatusBar();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                      void (TForm1::*handler)());
+    void ShowRegions(bool connected);
     void UpdateMenuEnabling();
     void FirstShow();
     void StartSteps();
@@ -131,7 +140,7 @@ private:
     void OnlineTutorial1Click();
     void About1Click();
     void Logout1Click();
-    void ShowGuarded(MenuWindow window, int action);
+    void ShowGuarded(MenuWindow window, std::optional<AccessAction> action);
 
     // Tree, buttons and group-set box.
     void ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl);
@@ -140,7 +149,7 @@ private:
     void GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl);
     void GroupButtonDragDrop(PatchButton* target, port_groups::NodeKind kind, int index);
     void AvailResourcesDragDrop(port_groups::NodeKind kind, int index);
-    void TimeoutButtonClick(int port0);
+    void TimeoutButtonClick(int port_index);
     void drpdwnGroupSetsSelect(int index);
     void drpdwnGroupSetsChange(const QString& text);
     void ClickPatch(port_groups::NodeKind kind, int index, bool ctrl);
@@ -172,8 +181,9 @@ private:
     PushToTalkHost& AsTalkHost() { return *this; }
 
     const MainViewSource& source_;
-    MainWindowCommands& commands_;
-    CommandSink* sink_;
+    CommandEncoder& encoder_;
+    CommandSink& sink_;
+    Authorizer& authorizer_;
     MainWindowHost default_host_;
     MainWindowHost& host_;
     std::unique_ptr<PushToTalkController> push_to_talk_;

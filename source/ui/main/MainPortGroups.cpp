@@ -29,13 +29,11 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
 #include "source/ui/common/GatewayText.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/common/RefusedTextNotice.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -45,7 +43,6 @@ using port_groups::NodeKind;
 using main_window::kConsoleMateColour;
 using main_window::kConsolePortColour;
 using main_window::Place;
-using main_window::RedisplayScope;
 
 // ---- refresh ----------------------------------------------------------------------------------
 
@@ -69,7 +66,7 @@ void TForm1::RebuildTree() {
             port_groups::CaptureInputs(source_, console_port_, port_groups::ViewKind::Tree))) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const QSignalBlocker blocker(tree_);
     tree_->setUpdatesEnabled(false);
     tree_->Show(port_groups::BuildTree(source_, console_port_));
@@ -84,7 +81,7 @@ void TForm1::RebuildButtonPanel() {
             source_, console_port_, port_groups::ViewKind::ButtonPanel))) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const port_groups::Memberships m = port_groups::ComputeMemberships(source_, console_port_);
     const std::uint16_t installed = source_.InstalledPorts();
     const port_groups::ButtonPanelLayout layout(port_groups::PopCount(installed));
@@ -95,28 +92,28 @@ void TForm1::RebuildButtonPanel() {
 
     std::vector<int> installed_list;
     int i = 0;
-    for (int p = 0; p < kNumPorts; ++p) {
-        PatchButton* button = port_buttons_[p];
-        PatchButton* timeout = timeout_buttons_[p];
-        if (!port_groups::HasPort(installed, p)) {
+    for (int port_index = 0; port_index < kNumPorts; ++port_index) {
+        PatchButton* button = port_buttons_[port_index];
+        PatchButton* timeout = timeout_buttons_[port_index];
+        if (!port_groups::HasPort(installed, port_index)) {
             button->hide();
             timeout->hide();
             continue;
         }
-        installed_list.push_back(p + 1);
-        const bool is_console = p + 1 == console_port_;
-        const bool mate = port_groups::HasPort(m.console_mates, p) && !is_console;
+        installed_list.push_back(port_index + 1);
+        const bool is_console = port_index + 1 == console_port_;
+        const bool mate = port_groups::HasPort(m.console_mates, port_index) && !is_console;
         button->SetSlot(i);
         button->SetImageIndex(
-            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, p), is_console));
-        button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(p))));
+            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, port_index), is_console));
+        button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(port_index))));
         Place(button, layout.PortButton(i));
         button->SetBackground(is_console ? kConsolePortColour
                                          : (mate ? kConsoleMateColour : QColor()));
         button->show();
         Place(timeout, layout.TimeoutButton(i));
         timeout->SetBackground(mate ? kConsoleMateColour : QColor());
-        timeout->setVisible(port_groups::HasPort(source_.RxTimedOut(), p));
+        timeout->setVisible(port_groups::HasPort(source_.RxTimedOut(), port_index));
         timeout->raise();
         ++i;
     }
@@ -156,7 +153,7 @@ void TForm1::RefreshGroupSetsBox() {
     if (group_sets_->isHidden() && tree_panel_->isHidden()) {
         return;
     }
-    RedisplayScope scope(sink_);
+    const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const QSignalBlocker blocker(group_sets_);
     const QSignalBlocker edit_blocker(group_sets_->lineEdit());
     group_sets_->clear();
@@ -176,27 +173,27 @@ void TForm1::TonesChanged() {
 }
 
 void TForm1::RebuildSelectedPortDestinations() {
-    const int port0 = SelectedPort() - 1;
-    side_panel_->Logic().RebuildList(port0);
-    side_panel_->UpdatePanel(port0);
+    const int port_index = SelectedPort() - 1;
+    side_panel_->Logic().RebuildList(port_index);
+    side_panel_->UpdatePanel(port_index);
 }
 
-void TForm1::ResourceTypeChanged(int port) {
-    if (port + 1 == SelectedPort()) {
-        side_panel_->UpdatePanel(port);
+void TForm1::ResourceTypeChanged(int port_index) {
+    if (port_index + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port_index);
     }
 }
 
-void TForm1::CurrentDestinationChanged(int port) {
-    if (port + 1 == SelectedPort()) {
-        side_panel_->UpdatePanel(port);
+void TForm1::CurrentDestinationChanged(int port_index) {
+    if (port_index + 1 == SelectedPort()) {
+        side_panel_->UpdatePanel(port_index);
     }
 }
 
 // ---- tree, buttons and group-set box -------------------------------------------------------
 
 void TForm1::ClickPatch(NodeKind kind, int index, bool ctrl) {
-    port_groups::Send(commands_, port_groups::ClickCommands(kind, index, ctrl, console_port_));
+    port_groups::Send(encoder_, port_groups::ClickCommands(kind, index, ctrl, console_port_));
 }
 
 void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, bool ctrl) {
@@ -206,12 +203,12 @@ void TForm1::ResourceTreeMouseUp(QTreeWidgetItem* node, Qt::MouseButton button, 
         const int index = ResourceTreeWidget::IndexOf(node);
         if (button == Qt::RightButton) {
             if (kind == NodeKind::Port) {
-                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
                     host_.OpenAdvancedRadioProperties(index);
                 }
             } else if (kind == NodeKind::Group) {
                 host_.SetGroupPropertiesGroup(index + 1);
-                if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+                if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
                     host_.ShowGroupPropertiesModal();
                 }
             } else {
@@ -241,7 +238,7 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
         return;
     }
     if (target_kind == NodeKind::Root) {
-        port_groups::Send(commands_,
+        port_groups::Send(encoder_,
                           port_groups::RemoveCommands(source_, source_kind, source_index));
         return;
     }
@@ -252,13 +249,13 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
                ResourceTreeWidget::KindOf(target->parent()) == NodeKind::Group) {
         group_number = ResourceTreeWidget::IndexOf(target->parent()) + 1;
     }
-    port_groups::Send(commands_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
+    port_groups::Send(encoder_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
                                                                  group_number));
 }
 
 void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     if (mouse_button == Qt::RightButton) {
-        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+        if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
             host_.OpenAdvancedRadioProperties(button->Index());
         }
     } else {
@@ -269,7 +266,7 @@ void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button
 void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
     host_.SetGroupPropertiesGroup(button->Index() + 1);
     if (mouse_button == Qt::RightButton) {
-        if (TPasswordRequiredForm::Authorize(access_action::kEditPortGroupSettings)) {
+        if (authorizer_.Authorize(AccessAction::EditPortGroupSettings)) {
             host_.ShowGroupPropertiesModal();
         }
     } else {
@@ -278,27 +275,27 @@ void TForm1::GroupButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_butto
 }
 
 void TForm1::GroupButtonDragDrop(PatchButton* target, NodeKind kind, int index) {
-    port_groups::Send(commands_,
+    port_groups::Send(encoder_,
                       port_groups::AddToGroupCommands(source_, kind, index, target->Index() + 1));
 }
 
 void TForm1::AvailResourcesDragDrop(NodeKind kind, int index) {
-    port_groups::Send(commands_, port_groups::RemoveCommands(source_, kind, index));
+    port_groups::Send(encoder_, port_groups::RemoveCommands(source_, kind, index));
 }
 
-void TForm1::TimeoutButtonClick(int port0) {
-    commands_.ResetPortTimeout(port0);
+void TForm1::TimeoutButtonClick(int port_index) {
+    encoder_.ResetPortTimeout(port_index);
 }
 
 void TForm1::drpdwnGroupSetsSelect(int index) {
-    if (TPasswordRequiredForm::Authorize(access_action::kChangeGroupSet)) {
-        commands_.SelectGroupSet(index);
+    if (authorizer_.Authorize(AccessAction::ChangeGroupSet)) {
+        encoder_.SelectGroupSet(index);
     }
 }
 
 void TForm1::drpdwnGroupSetsChange(const QString& text) {
     group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
-    if (!TPasswordRequiredForm::Authorize(access_action::kEditGroupSetName)) {
+    if (!authorizer_.Authorize(AccessAction::EditGroupSetName)) {
         return;
     }
     const auto name = ToGatewayText(text);
@@ -309,5 +306,5 @@ void TForm1::drpdwnGroupSetsChange(const QString& text) {
                         NotLatin1Reason(*FirstNonLatin1Character(text)));
         return;
     }
-    commands_.RenameGroupSet(source_.ActiveGroupSet(), *name);
+    encoder_.RenameGroupSet(source_.ActiveGroupSet(), *name);
 }

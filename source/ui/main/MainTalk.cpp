@@ -28,11 +28,9 @@
 #include <optional>
 
 #include "source/link/CommandSink.h"
-#include "source/ui/common/AuthorizationActions.h"
-#include "source/ui/common/PasswordRequiredForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -76,15 +74,15 @@ void TForm1::DestinationRowClick(int row, Qt::MouseButton button) {
         OpenDestinationEditor();
         return;
     }
-    if (!TPasswordRequiredForm::Authorize(access_action::kChangeChannel)) {
+    if (!authorizer_.Authorize(AccessAction::ChangeChannel)) {
         return;
     }
-    commands_.SelectDestination(SelectedPort(), destination + 1);
+    encoder_.SelectDestination(SelectedPort(), destination + 1);
     RebuildTree();
 }
 
 void TForm1::OpenDestinationEditor() {
-    if (TPasswordRequiredForm::Authorize(access_action::kEditDestinationSettings)) {
+    if (authorizer_.Authorize(AccessAction::EditDestinationSettings)) {
         host_.ShowDestinationEditor();
     }
 }
@@ -129,11 +127,13 @@ void TForm1::SetPageColour(TalkColour colour) {
 }
 
 void TForm1::SendPage() {
-    const int q = side_panel_->Logic().SelectedRadio() - 1;
-    if (q < 0 || !side_panel_->Logic().Controllable(q)) {
+    const int radio_port_index = side_panel_->Logic().SelectedRadio() - 1;
+    if (radio_port_index < 0 || !side_panel_->Logic().Controllable(radio_port_index)) {
         return;
     }
-    const int r = source_.CurrentDestination(q);
-    commands_.EditPageMacro(r, 9, std::to_string(q + 1) + "," + std::to_string(console_port_));
-    commands_.EditPageMacro(r, 8, std::to_string(q + 1));
+    const int destination_index = source_.CurrentDestination(radio_port_index);
+    const std::string radio_port_number = std::to_string(radio_port_index + 1);
+    encoder_.EditPageMacro(destination_index, 9,
+                           radio_port_number + "," + std::to_string(console_port_));
+    encoder_.EditPageMacro(destination_index, 8, radio_port_number);
 }

@@ -30,14 +30,14 @@ public:
     virtual std::uint16_t GroupMembers(int group_slot) const = 0;
     virtual bool GroupEnabled(int group_slot) const = 0;
 
-    virtual std::string RadioName(int port) const = 0;                 // port 0..11
+    virtual std::string RadioName(int port_index) const = 0;                 // port_index 0..11
     virtual std::string GroupName(int group) const = 0;                // group 0..11
     virtual std::string GroupSetDescription(int group_set) const = 0;  // 0..9
     virtual int ActiveGroupSet() const = 0;
 
     // Resource manager, per 0-based port.
-    virtual PortResourceKind ResourceKind(int port) const = 0;
-    virtual int CurrentDestination(int port) const = 0;  // 0..998
+    virtual PortResourceKind ResourceKind(int port_index) const = 0;
+    virtual int CurrentDestination(int port_index) const = 0;  // 0..998
 
     // Destination container, index 0..998.
     virtual std::string DestinationDescription(int index) const = 0;

@@ -54,7 +54,7 @@ public:
     virtual void ShowWindow(MenuWindow window) { static_cast<void>(window); }
     virtual bool IsSerialConnection() const { return false; }
     virtual void SetAboutFirmwareButtonEnabled(bool enabled) { static_cast<void>(enabled); }
-    virtual void OpenAdvancedRadioProperties(int port0) { static_cast<void>(port0); }
+    virtual void OpenAdvancedRadioProperties(int port_index) { static_cast<void>(port_index); }
     // 1-based installed ports for the advanced radio properties window's port selector.
     virtual void SetAdvancedRadioPortList(const std::vector<int>& ports) {
         static_cast<void>(ports);

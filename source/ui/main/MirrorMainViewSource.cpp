@@ -40,8 +40,8 @@ std::uint16_t MirrorMainViewSource::GroupMembers(int group_slot) const {
 bool MirrorMainViewSource::GroupEnabled(int group_slot) const {
     return mirror_.port_group_enabled[group_slot];
 }
-std::string MirrorMainViewSource::RadioName(int port) const {
-    return Text(mirror_.radio_name[port]);
+std::string MirrorMainViewSource::RadioName(int port_index) const {
+    return Text(mirror_.radio_name[port_index]);
 }
 std::string MirrorMainViewSource::GroupName(int group) const {
     return Text(mirror_.group_name[group]);
@@ -53,8 +53,8 @@ int MirrorMainViewSource::ActiveGroupSet() const {
     return mirror_.active_group_set;
 }
 
-PortResourceKind MirrorMainViewSource::ResourceKind(int port) const {
-    switch (mirror_.resource_manager.get_resource_type(port)) {
+PortResourceKind MirrorMainViewSource::ResourceKind(int port_index) const {
+    switch (mirror_.resource_manager.get_resource_type(port_index)) {
         case resource_t::RESOURCE_TAIT_RADIO_T:
             return PortResourceKind::TaitRadio;
         case resource_t::RESOURCE_EIA_TONE_CONTROLLED_RADIO_T:
@@ -63,8 +63,8 @@ PortResourceKind MirrorMainViewSource::ResourceKind(int port) const {
             return PortResourceKind::NotControllable;
     }
 }
-int MirrorMainViewSource::CurrentDestination(int port) const {
-    return mirror_.resource_manager.get_selected_destination_index(port);
+int MirrorMainViewSource::CurrentDestination(int port_index) const {
+    return mirror_.resource_manager.get_selected_destination_index(port_index);
 }
 
 std::string MirrorMainViewSource::DestinationDescription(int index) const {

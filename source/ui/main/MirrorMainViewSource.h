@@ -17,12 +17,12 @@ public:
     std::uint16_t TonesActive() const override;
     std::uint16_t GroupMembers(int group_slot) const override;
     bool GroupEnabled(int group_slot) const override;
-    std::string RadioName(int port) const override;
+    std::string RadioName(int port_index) const override;
     std::string GroupName(int group) const override;
     std::string GroupSetDescription(int group_set) const override;
     int ActiveGroupSet() const override;
-    PortResourceKind ResourceKind(int port) const override;
-    int CurrentDestination(int port) const override;
+    PortResourceKind ResourceKind(int port_index) const override;
+    int CurrentDestination(int port_index) const override;
     std::string DestinationDescription(int index) const override;
     std::uint16_t DestinationPortsMask(int index) const override;
     bool DestinationHasSendPage(int index) const override;

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 
 namespace port_groups {
 
@@ -40,8 +40,8 @@ std::vector<int> InstalledMembers(const MainViewSource& source, int group_slot) 
     return ports;
 }
 
-PortActivity ActivityOf(const MainViewSource& source, int port) {
-    return {HasPort(source.PortActive(), port), HasPort(source.LastPttActive(), port)};
+PortActivity ActivityOf(const MainViewSource& source, int port_index) {
+    return {HasPort(source.PortActive(), port_index), HasPort(source.LastPttActive(), port_index)};
 }
 
 int TreePortImage(PortActivity a, bool is_console_port) {
@@ -88,9 +88,9 @@ int GroupButtonImageFor(bool enabled, bool member_active) {
     return member_active ? kGroupButtonActive : kGroupButtonIdle;
 }
 
-std::string SinglePortText(int port1) {
+std::string SinglePortText(int port_number) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02d", port1);
+    std::snprintf(text, sizeof text, "%02d", port_number);
     return text;
 }
 
@@ -150,9 +150,9 @@ std::vector<PatchCommand> RemoveCommands(const MainViewSource& source, NodeKind 
     return list;
 }
 
-void Send(MainWindowCommands& commands, const std::vector<PatchCommand>& list) {
+void Send(CommandEncoder& encoder, const std::vector<PatchCommand>& list) {
     for (const auto& c : list) {
-        commands.Patch(c.operation, c.second_value, c.target_kind, c.target_number, c.port_text);
+        encoder.Patch(c.operation, c.second_value, c.target_kind, c.target_number, c.port_text);
     }
 }
 

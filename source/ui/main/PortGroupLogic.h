@@ -8,12 +8,12 @@
 
 #include "source/ui/main/MainViewSource.h"
 
-class MainWindowCommands;
+class CommandEncoder;
 
 namespace port_groups {
 
-inline bool HasPort(std::uint16_t mask, int port) {
-    return (mask >> port) & 1u;
+inline bool HasPort(std::uint16_t mask, int port_index) {
+    return (mask >> port_index) & 1u;
 }
 
 // Memberships as the view needs them; console_port is 1-based, 0 for none.
@@ -63,7 +63,7 @@ struct PortActivity {
     bool receiving = false;
     bool transmitting = false;
 };
-PortActivity ActivityOf(const MainViewSource& source, int port);
+PortActivity ActivityOf(const MainViewSource& source, int port_index);
 
 int TreePortImage(PortActivity activity, bool is_console_port);
 // Whether a port node of this activity turns its parent group's image into "transmitting".
@@ -73,7 +73,7 @@ int PortButtonImageFor(PortActivity activity, bool is_console_port);
 int GroupButtonImageFor(bool enabled, bool member_active);
 
 // Port texts of the patch command: one port "%02d", the console port "0%i".
-std::string SinglePortText(int port1);
+std::string SinglePortText(int port_number);
 std::string ConsolePortText(int console_port);
 
 enum class NodeKind { Port = 0, Group = 1, Root = 2 };
@@ -98,6 +98,6 @@ std::vector<PatchCommand> AddToGroupCommands(const MainViewSource& source, NodeK
 std::vector<PatchCommand> RemoveCommands(const MainViewSource& source, NodeKind source_kind,
                                          int source_index);
 
-void Send(MainWindowCommands& commands, const std::vector<PatchCommand>& list);
+void Send(CommandEncoder& encoder, const std::vector<PatchCommand>& list);
 
 }  // namespace port_groups

@@ -6,13 +6,13 @@
 
 namespace port_groups {
 
-std::string PortCaption(const MainViewSource& source, int port) {
-    std::string name = source.RadioName(port);
+std::string PortCaption(const MainViewSource& source, int port_index) {
+    std::string name = source.RadioName(port_index);
     if (name.empty()) {
         return name;
     }
-    if (source.ResourceKind(port) != PortResourceKind::NotControllable) {
-        const int d = source.CurrentDestination(port);
+    if (source.ResourceKind(port_index) != PortResourceKind::NotControllable) {
+        const int d = source.CurrentDestination(port_index);
         if (d >= 0 && d < kMaxDestinations) {
             name += " :" + source.DestinationDescription(d);
         }
@@ -32,14 +32,14 @@ bool IsConsoleNode(const TreeNodeSpec& node, int console_port) {
     return node.kind == NodeKind::Port && node.index + 1 == console_port;
 }
 
-TreeNodeSpec PortNode(const MainViewSource& source, int port, const Memberships& m,
+TreeNodeSpec PortNode(const MainViewSource& source, int port_index, const Memberships& m,
                       int console_port) {
     TreeNodeSpec node;
     node.kind = NodeKind::Port;
-    node.index = port;
-    node.caption = PortCaption(source, port);
-    node.image = TreePortImage(ActivityOf(source, port), port + 1 == console_port);
-    node.selected = HasPort(m.console_mates, port);
+    node.index = port_index;
+    node.caption = PortCaption(source, port_index);
+    node.image = TreePortImage(ActivityOf(source, port_index), port_index + 1 == console_port);
+    node.selected = HasPort(m.console_mates, port_index);
     return node;
 }
 

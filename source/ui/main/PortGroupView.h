@@ -21,7 +21,7 @@ struct TreeNodeSpec {
     std::vector<TreeNodeSpec> children;
 };
 
-std::string PortCaption(const MainViewSource& source, int port);
+std::string PortCaption(const MainViewSource& source, int port_index);
 // The whole tree under the "ZORA" root, children sorted by caption, console port first.
 TreeNodeSpec BuildTree(const MainViewSource& source, int console_port);
 

@@ -2,18 +2,18 @@
 // tones have finished.
 #include "source/ui/main/PushToTalkController.h"
 
-#include "source/ui/main/MainWindowCommands.h"
+#include "source/encoder/CommandEncoder.h"
 
-PushToTalkController::PushToTalkController(PushToTalkHost& host, MainWindowCommands& commands)
-    : host_(host), commands_(commands) {}
+PushToTalkController::PushToTalkController(PushToTalkHost& host, CommandEncoder& encoder)
+    : host_(host), encoder_(encoder) {}
 
 bool PushToTalkController::ConsoleBit(std::uint16_t mask) const {
-    const int port = host_.ConsolePort();
-    return port > 0 && ((mask >> (port - 1)) & 1u);
+    const int port_number = host_.ConsolePort();
+    return port_number > 0 && ((mask >> (port_number - 1)) & 1u);
 }
 
 void PushToTalkController::SendPttOn() {
-    commands_.PttOn(host_.ConsolePort(), host_.ConsolePttTimeoutSeconds());
+    encoder_.PttOn(host_.ConsolePort(), host_.ConsolePttTimeoutSeconds());
 }
 
 void PushToTalkController::OnPttEvent(PttEvent event) {
@@ -58,7 +58,7 @@ void PushToTalkController::OnPttEvent(PttEvent event) {
         SendPttOn();
         host_.StartRepeatTimer();
     } else if (!keyed_ && was_keyed) {
-        commands_.PttOff(host_.ConsolePort());
+        encoder_.PttOff(host_.ConsolePort());
         host_.StopRepeatTimer();
     } else if (event == PttEvent::RepeatTick && keyed_) {
         SendPttOn();

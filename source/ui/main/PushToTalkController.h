@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class MainWindowCommands;
+class CommandEncoder;
 
 // Colours of the "Push To Talk" and "Send Page" buttons.
 enum class TalkColour { Normal = 0, Yellow = 1, Red = 2, Shadow = 3 };
@@ -49,7 +49,7 @@ enum class PageEvent {
 
 class PushToTalkController {
 public:
-    PushToTalkController(PushToTalkHost& host, MainWindowCommands& commands);
+    PushToTalkController(PushToTalkHost& host, CommandEncoder& encoder);
 
     void OnPttEvent(PttEvent event);
     void OnPageEvent(PageEvent event);
@@ -75,7 +75,7 @@ private:
     TalkColour PageColour(bool tones) const;
 
     PushToTalkHost& host_;
-    MainWindowCommands& commands_;
+    CommandEncoder& encoder_;
     bool available_ = true;
     bool button_held_ = false;
     bool space_held_ = false;
