@@ -15,7 +15,7 @@
 #include "source/ui/main/EncoderMainWindowCommands.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
-#include "tests/encoder/FakeCommandSink.h"
+#include "tests/support/FakeCommandSink.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "source/encoder/CommandEncoder.h"
-#include "tests/encoder/FakeCommandSink.h"
+#include "tests/support/FakeCommandSink.h"
 #include "tests/encoder/FakeMirroredSettings.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/internal_error.h"

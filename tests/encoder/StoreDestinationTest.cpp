@@ -6,7 +6,7 @@
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DestinationRecord.h"
-#include "tests/encoder/FakeCommandSink.h"
+#include "tests/support/FakeCommandSink.h"
 #include "tests/encoder/FakeMirroredSettings.h"
 #include "zir_345/PersistenceBuffer.h"
 

@@ -28,21 +28,10 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/FakeCommandSink.h"
 #include "tests/ui/FakeMainView.h"
 
 namespace {
-
-class FakeSink final : public CommandSink {
-public:
-    bool enabled = true;
-    int switched_off = 0;
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool on) override {
-        switched_off += !on;
-        enabled = on;
-    }
-};
 
 class RecordingHost final : public MainWindowHost {
 public:
@@ -106,7 +95,7 @@ class MainWindowTest final : public QObject {
 
 private:
     FakeMainViewSource source;
-    FakeSink sink;
+    FakeCommandSink sink;
     RecordingCommands commands;
     RecordingHost host;
     std::unique_ptr<TForm1> form;
@@ -149,7 +138,7 @@ private slots:
         for (int s = 0; s < kNumGroupSets; ++s) {
             source.group_sets[s] = "Set " + std::to_string(s + 1);
         }
-        sink = FakeSink();
+        sink = FakeCommandSink();
         commands = RecordingCommands();
         commands.sending_enabled = &sink.enabled;
         host = RecordingHost();
