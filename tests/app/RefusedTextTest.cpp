@@ -17,6 +17,7 @@
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "tests/support/FakeCommandSink.h"
 #include "zir_345/PersistenceBuffer.h"
+#include "tests/support/QtTestMain.h"
 
 namespace {
 
@@ -154,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RefusedTextTest)
+ZT_QTEST(RefusedTextTest);
 #include "RefusedTextTest.moc"

@@ -11,6 +11,7 @@
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "source/ui/main/PatchButton.h"
 #include "tests/ui/FakeMainView.h"
+#include "tests/support/QtTestMain.h"
 
 class MainWindowMirrorTest final : public QObject {
     Q_OBJECT
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowMirrorTest)
+ZT_QTEST(MainWindowMirrorTest);
 #include "MainWindowMirrorTest.moc"

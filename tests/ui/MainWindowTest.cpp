@@ -30,6 +30,7 @@
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "tests/support/FakeCommandSink.h"
 #include "tests/ui/FakeMainView.h"
+#include "tests/support/QtTestMain.h"
 
 namespace {
 
@@ -879,5 +880,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+ZT_QTEST(MainWindowTest);
 #include "MainWindowTest.moc"
