@@ -7,7 +7,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DestinationRecord.h"
 #include "tests/support/FakeCommandSink.h"
-#include "tests/encoder/FakeMirroredSettings.h"
+#include "tests/support/FakeMirroredSettings.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {

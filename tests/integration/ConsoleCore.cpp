@@ -24,8 +24,19 @@ LinkPortSettings SerialDevice(const std::string& device) {
     return settings;
 }
 
+namespace {
+
+FakePeers NoPeerWindows() {
+    FakePeers peers;
+    peers.synchronizer_closed_once = true;
+    return peers;
+}
+
+}  // namespace
+
 ConsoleCore::ConsoleCore(const LinkPortSettings& port, const std::string& device_password)
     : settings(port, device_password),
+      peers(NoPeerWindows()),
       central(settings, {status, main_window, peers, view}),
       link(central.link),
       mirror(central.mirror),

@@ -14,7 +14,7 @@
 
 #include "source/app/CentralObjects.h"
 #include "source/mirror/MirrorObserver.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace integration {
 
@@ -51,17 +51,6 @@ public:
     std::map<int, std::string> panels;
     std::vector<std::string> messages;
     std::vector<std::string> verbose_log;
-};
-
-class AbsentPeers final : public ConnectionPeers {
-public:
-    void SetVoipConnected(bool) override {}
-    bool DvrHasOpenFtpConnection() const override { return false; }
-    void DvrDisconnectAndClearLists() override {}
-    bool SynchronizerClosedOnce() const override { return true; }
-    void ShowSynchronizer() override {}
-    void CloseSynchronizer() override {}
-    void HideFirmwareProgress() override {}
 };
 
 // The status bar panels the link writes ("Connected", "Updating..."), and a terminal window that
@@ -112,7 +101,7 @@ public:
     TestConnectionSettings settings;
     FakeStatusView status;
     RecordingMainWindow main_window;
-    AbsentPeers peers;
+    FakePeers peers;  // no VoIP, DVR or synchronizer window, as in the console today
     RecordingLinkView view;
     RefreshCounter refreshes;
     CentralObjects central;

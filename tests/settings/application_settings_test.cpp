@@ -8,7 +8,7 @@
 
 #include "source/settings/SavedConnectionPasswords.h"
 #include "source/settings/SettingsFile.h"
-#include "tests/settings/FakeSecretStore.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/settings/TempFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/SettingsFile.h"
-#include "tests/settings/FakeSecretStore.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/settings/TempFolder.h"
 
 namespace {
