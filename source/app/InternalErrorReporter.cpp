@@ -6,7 +6,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
-
 Q_LOGGING_CATEGORY(lcInternalError, "zoratovix.internal")
 
 void InternalErrorReporter::SetOwner(QWidget* owner) {

@@ -35,9 +35,9 @@
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"
 #include "tests/support/LinkFakes.h"
+#include "tests/support/QtTestMain.h"
 #include "tests/support/ScriptedTelnetGateway.h"
 #include "zir_345/internal_error.h"
-#include "tests/support/QtTestMain.h"
 
 namespace {
 

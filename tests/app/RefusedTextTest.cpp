@@ -16,8 +16,8 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "tests/support/FakeCommandSink.h"
-#include "zir_345/PersistenceBuffer.h"
 #include "tests/support/QtTestMain.h"
+#include "zir_345/PersistenceBuffer.h"
 
 namespace {
 

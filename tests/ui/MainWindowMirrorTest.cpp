@@ -10,8 +10,8 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "source/ui/main/PatchButton.h"
-#include "tests/ui/FakeMainView.h"
 #include "tests/support/QtTestMain.h"
+#include "tests/ui/FakeMainView.h"
 
 class MainWindowMirrorTest final : public QObject {
     Q_OBJECT

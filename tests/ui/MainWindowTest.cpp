@@ -29,8 +29,8 @@
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "tests/support/FakeCommandSink.h"
-#include "tests/ui/FakeMainView.h"
 #include "tests/support/QtTestMain.h"
+#include "tests/ui/FakeMainView.h"
 
 namespace {
 

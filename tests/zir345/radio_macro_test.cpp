@@ -1,9 +1,9 @@
 // Radio value types, the ports-enabled text and macros.
+#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/PersistentStructureWriter.h"
 #include "zir_345/RadioDataTypes.h"
 #include "zir_345/destinations.h"
-#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/internal_error.h"
 #include "zir_345/macro.h"
 #include "zir_345/macro_parser.h"
@@ -150,8 +150,9 @@ TEST(Macro, WalkerAndRendering) {
     walker.next();
     EXPECT_EQ(MacroIndexFromNumber(1000), -1);
     EXPECT_EQ(MacroIndexFromNumber(299), -1);
-    EXPECT_EQ(internal_errors.rules, (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS",
-                                               "macro_index < NUM_MACROS"}));
+    EXPECT_EQ(internal_errors.rules,
+              (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS",
+                                        "macro_index < NUM_MACROS"}));
     EXPECT_EQ(MacroIndexFromNumber(300), 0);
     EXPECT_EQ(MacroIndexFromNumber(999), 699);
 }

@@ -1,9 +1,9 @@
 // Persistence buffer, structure writer, destination text and CRC.
+#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/PersistentStructureWriter.h"
 #include "zir_345/crc.h"
 #include "zir_345/destinations.h"
-#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/internal_error.h"
 #include "zir_345/macro_parser.h"
 #include "zir_345/persist.h"
