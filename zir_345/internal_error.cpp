@@ -15,6 +15,13 @@ void set_internal_error_handler(internal_error_handler_t handler) {
     current_handler() = std::move(handler);
 }
 
+InternalErrorHandlerScope::InternalErrorHandlerScope(internal_error_handler_t handler)
+    : previous_(std::exchange(current_handler(), std::move(handler))) {}
+
+InternalErrorHandlerScope::~InternalErrorHandlerScope() {
+    current_handler() = std::move(previous_);
+}
+
 void report_internal_error(const char* rule, const char* file, int line) {
     if (current_handler()) {
         current_handler()(rule, file, line);

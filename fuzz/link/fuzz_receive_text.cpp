@@ -25,7 +25,7 @@
 #include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/mirror/DeviceMirror.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 #include "zir_345/internal_error.h"
 
 namespace {

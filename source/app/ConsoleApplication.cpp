@@ -8,23 +8,15 @@
 #include <climits>
 #include <optional>
 
+#include "source/app/CentralObjects.h"
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/RefusedTextReporter.h"
-#include "source/encoder/CommandEncoder.h"
-#include "source/encoder/DeviceMirrorSettings.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
-#include "source/link/MirrorLinkAdaptor.h"
-#include "source/link/SerialCommClass.h"
 #include "source/link/SynchronisationProgress.h"
-#include "source/link/qt/QtConnectionManagerTimer.h"
-#include "source/link/qt/QtSerialLinkPort.h"
-#include "source/link/qt/QtTcpLinkPort.h"
-#include "source/link/qt/QtWaitClock.h"
 #include "source/link/ui/TConnectionStatusForm.h"
-#include "source/mirror/DeviceMirror.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -34,7 +26,6 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
 #include "source/ui/main/MirrorMainViewSource.h"
-#include "zir_345/PersistenceBuffer.h"
 #ifdef ZT_HAVE_KEYCHAIN
 #include "source/settings/KeychainSecretStore.h"
 #endif
@@ -158,33 +149,28 @@ public:
 struct ConsoleApplication::Parts {
     Parts(ConsoleApplication& host, const CommandLineOptions& options, SecretStore* secrets)
         : link_source(link_settings),
-          link(serial_port, tcp_port, link_source, clock),
-          mirror_settings(mirror),
-          encoder(link, mirror_settings, persistence_buffer),
-          mirror_hooks(mirror),
-          view_source(mirror),
-          form(view_source, encoder, link, authorizer, &host),
-          refused_texts(&form, [this] { mirror.RedrawOpenWindows(); }),
+          central(link_source),
+          view_source(central.mirror),
+          form(view_source, central.encoder, central.link, authorizer, &host),
+          refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
           connection_window(link_settings, authorizer,
-                            {[this] { link.CloseLink(); },
+                            {[this] { central.link.CloseLink(); },
                              [this] {
                                  first_start = false;  // the operator chose this connection
-                                 manager.Dispatch(START_CONNECTING);
+                                 central.Manager().Dispatch(START_CONNECTING);
                              },
-                             [this] { manager.Dispatch(STOP_CONNECTING); },
+                             [this] { central.Manager().Dispatch(STOP_CONNECTING); },
                              [this](const std::string& line) { form_link.LogVerbose(line); }},
                             &form),
           status_form({[this] { return authorizer.Authorize(AccessAction::Reconnect); },
                        [this] {
                            first_start = false;
-                           manager.Dispatch(START_CONNECTING);
+                           central.Manager().Dispatch(START_CONNECTING);
                        },
                        [this] { connection_window.ShowModal(); }},
                       &form),
           status(status_form),
-          manager(link, encoder, link_source,
-                  ConnectionManager::Hooks{timer, status, form_link, peers, clock}),
           settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(form_widget_geometry),
@@ -193,14 +179,9 @@ struct ConsoleApplication::Parts {
           secret_store(secrets) {
         internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
-        link.SetEventSink(&manager);
-        link.SetMirrorHooks(&mirror_hooks);
-        link.SetView(&form_link);
-        link.SetConnectionCommands(&encoder);
-        encoder.SetErrorSink(&refused_texts);
-        mirror.SetCommandSink(&link);
-        mirror.AddObserver(&form);
-        timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
+        central.ConnectViews({status, form_link, peers, form_link});
+        central.encoder.SetErrorSink(&refused_texts);
+        central.mirror.AddObserver(&form);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -212,27 +193,17 @@ struct ConsoleApplication::Parts {
     InternalErrorReporter internal_errors;
     AppLinkSettings link_settings;
     LinkSettingsSource link_source;
-    QtSerialLinkPort serial_port;
-    QtTcpLinkPort tcp_port;
-    QtWaitClock clock;
-    SerialCommClass link;
-    DeviceMirror mirror;
-    DeviceMirrorSettings mirror_settings;
-    PersistenceBuffer persistence_buffer;
-    CommandEncoder encoder;
-    MirrorLinkAdaptor mirror_hooks;
+    CentralObjects central;
     MirrorMainViewSource view_source;
     // Every protected action may run until access control takes over the decision.
     PermitAllAuthorizer authorizer;
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
-    QtConnectionManagerTimer timer;
     NoPeers peers;
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
-    ConnectionManager manager;
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -278,7 +249,7 @@ TConnectionStatusForm& ConsoleApplication::StatusWindow() {
 }
 
 const ConnectionManager& ConsoleApplication::Manager() const {
-    return parts_->manager;
+    return parts_->central.Manager();
 }
 
 QWidget& ConsoleApplication::ConnectionSettingsWindow() {
@@ -309,7 +280,7 @@ void ConsoleApplication::LoadApplicationSettings() {
     keep_alive.MaxPingsWithoutCRC = p.settings.MaxPingsWithoutCRC;
     keep_alive.MaxConnectionResponseTime = p.settings.MaxConnectionResponseTime;
     keep_alive.PasswordTimeoutLength = p.settings.PasswordTimeoutLength;
-    p.manager.SetKeepAlive(keep_alive);
+    p.central.Manager().SetKeepAlive(keep_alive);
     p.form_geometry.load(p.settings.MainForm);
     FormGeometry status_place = p.settings.ConnectionStatusForm;
     status_place.Width = p.status_form.minimumWidth();  // it always opens at its minimum width
@@ -335,7 +306,7 @@ void ConsoleApplication::StartConnecting() {
         parts_->connection_window.Open();
         return;
     }
-    parts_->manager.Dispatch(START_CONNECTING);
+    parts_->central.Manager().Dispatch(START_CONNECTING);
 }
 
 void ConsoleApplication::RunUpdateCheck() {
@@ -347,7 +318,7 @@ void ConsoleApplication::RunUpdateCheck() {
 }
 
 void ConsoleApplication::SendRawByte(char byte) {
-    parts_->link.SendText(std::string(1, byte));
+    parts_->central.link.SendText(std::string(1, byte));
 }
 
 void ConsoleApplication::LogVerbose(const std::string& line) {
@@ -355,7 +326,7 @@ void ConsoleApplication::LogVerbose(const std::string& line) {
 }
 
 void ConsoleApplication::CloseLink() {
-    parts_->link.CloseLink();
+    parts_->central.link.CloseLink();
 }
 
 void ConsoleApplication::SaveApplicationSettings() {
@@ -407,5 +378,5 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
 }
 
 bool ConsoleApplication::IsSerialConnection() const {
-    return parts_->link.IsSerialLink();
+    return parts_->central.link.IsSerialLink();
 }

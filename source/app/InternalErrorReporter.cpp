@@ -6,18 +6,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
-#include "zir_345/internal_error.h"
-
 Q_LOGGING_CATEGORY(lcInternalError, "zoratovix.internal")
-
-InternalErrorReporter::InternalErrorReporter() {
-    set_internal_error_handler(
-        [this](const char* rule, const char* file, int line) { Report(rule, file, line); });
-}
-
-InternalErrorReporter::~InternalErrorReporter() {
-    set_internal_error_handler({});
-}
 
 void InternalErrorReporter::SetOwner(QWidget* owner) {
     owner_ = owner;

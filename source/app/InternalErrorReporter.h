@@ -5,14 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include "zir_345/internal_error.h"
+
 class QWidget;
 
 class InternalErrorReporter final {
 public:
-    // Installs itself as the shared code's internal error handler.
-    InternalErrorReporter();
-    // Restores the default handler.
-    ~InternalErrorReporter();
+    // Installed as the shared code's internal error handler while it lives.
+    InternalErrorReporter() = default;
     InternalErrorReporter(const InternalErrorReporter&) = delete;
     InternalErrorReporter& operator=(const InternalErrorReporter&) = delete;
 
@@ -28,4 +28,7 @@ private:
     int reports_ = 0;
     QString first_report_;
     bool box_pending_ = false;
+    // Last, so that the members Report() uses exist before it is installed and after it is removed.
+    InternalErrorHandlerScope handler_{
+        [this](const char* rule, const char* file, int line) { Report(rule, file, line); }};
 };

@@ -17,7 +17,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/mirror/DeviceMirror.h"
-#include "tests/encoder/FakeCommandSink.h"
+#include "tests/support/FakeCommandSink.h"
 #include "zir_345/PersistenceBuffer.h"
 
 // Runs action on the next modal widget of type T once it is the active modal widget.

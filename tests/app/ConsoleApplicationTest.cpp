@@ -34,7 +34,8 @@
 #include "source/settings/SecretStore.h"
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
+#include "tests/support/QtTestMain.h"
 #include "tests/support/ScriptedTelnetGateway.h"
 #include "zir_345/internal_error.h"
 
@@ -686,5 +687,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConsoleApplicationTest)
+ZT_QTEST(ConsoleApplicationTest);
 #include "ConsoleApplicationTest.moc"

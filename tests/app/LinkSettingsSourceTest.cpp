@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "source/app/LinkSettingsSource.h"
+#include "tests/support/QtTestMain.h"
 
 class LinkSettingsSourceTest final : public QObject {
     Q_OBJECT
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LinkSettingsSourceTest)
+ZT_QTEST(LinkSettingsSourceTest);
 #include "LinkSettingsSourceTest.moc"

@@ -14,7 +14,8 @@
 #include "source/mirror/DeviceMirror.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
-#include "tests/encoder/FakeCommandSink.h"
+#include "tests/support/FakeCommandSink.h"
+#include "tests/support/QtTestMain.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RefusedTextTest)
+ZT_QTEST(RefusedTextTest);
 #include "RefusedTextTest.moc"

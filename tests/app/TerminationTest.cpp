@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/QtTestMain.h"
+
 namespace {
 
 const char* const kUnopenableSerialConnection =
@@ -76,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TerminationTest)
+ZT_QTEST(TerminationTest);
 #include "TerminationTest.moc"

@@ -21,6 +21,7 @@
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "tests/support/GatewaySimulator.h"
+#include "tests/support/QtTestMain.h"
 
 namespace {
 
@@ -466,18 +467,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    int failures = 0;
-    {
-        ConsoleEndToEndTest test;
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    {
-        ConsoleLoginRefusedTest test;
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
-}
+ZT_QTEST(ConsoleEndToEndTest);
+ZT_QTEST(ConsoleLoginRefusedTest);
 
 #include "ConsoleEndToEndTest.moc"

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "source/encoder/CommandEncoder.h"
-#include "tests/encoder/FakeCommandSink.h"
-#include "tests/encoder/FakeMirroredSettings.h"
+#include "tests/support/CollectedInternalErrors.h"
+#include "tests/support/FakeCommandSink.h"
+#include "tests/support/FakeMirroredSettings.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/internal_error.h"
 
@@ -697,8 +698,7 @@ TEST(EncoderSendingScope, NestedScopesRestoreWhatTheyFound) {
 }
 
 TEST(EncoderPortChecks, OutOfRangePortsAreInternalErrorsAndSendNothing) {
-    int internal_errors = 0;
-    set_internal_error_handler([&](const char*, const char*, int) { ++internal_errors; });
+    CollectedInternalErrors internal_errors;
     FakeCommandSink sink;
     FakeMirroredSettings mirror;
     PersistenceBuffer buffer;
@@ -720,9 +720,8 @@ TEST(EncoderPortChecks, OutOfRangePortsAreInternalErrorsAndSendNothing) {
     encoder.SetDefaultCourtesyBeep(12);
     encoder.TestMacro(12, 380);
     encoder.TestMacro(-1, 380);
-    set_internal_error_handler({});
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(internal_errors, 16);
+    EXPECT_EQ(internal_errors.rules.size(), 16u);
 }
 
 // --- Passwords: what the gateway keeps, and nothing of the password in the reason ---

@@ -6,8 +6,8 @@
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DestinationRecord.h"
-#include "tests/encoder/FakeCommandSink.h"
-#include "tests/encoder/FakeMirroredSettings.h"
+#include "tests/support/FakeCommandSink.h"
+#include "tests/support/FakeMirroredSettings.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {

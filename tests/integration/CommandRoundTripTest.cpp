@@ -28,7 +28,7 @@ protected:
         return "N236 " + std::to_string(console->link.SequenceCounter());
     }
 
-    const DeviceMirror& mirror() const { return *console->mirror; }
+    const DeviceMirror& mirror() const { return console->mirror; }
 };
 
 TEST_F(CommandRoundTrip, PatchingPortThreeOntoGroupTwoComesBackInTheMirror) {
@@ -146,11 +146,11 @@ TEST_F(TwoConsoles, EachSeesTheOthersChanges) {
                            "the rename in the first console's mirror"));
 
     ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetGroupName(1, "Dispatch"); }));
-    ASSERT_TRUE(Eventually([&] { return std::string(second.mirror->group_name[0]) == "Dispatch"; },
+    ASSERT_TRUE(Eventually([&] { return std::string(second.mirror.group_name[0]) == "Dispatch"; },
                            "the group name in the second console's mirror"));
 
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
-    EXPECT_THAT(MirrorDifferences(*second.mirror, gateway.Dump()), IsEmpty());
+    EXPECT_THAT(MirrorDifferences(second.mirror, gateway.Dump()), IsEmpty());
 }
 
 }  // namespace

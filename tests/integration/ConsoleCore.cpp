@@ -24,27 +24,29 @@ LinkPortSettings SerialDevice(const std::string& device) {
     return settings;
 }
 
+namespace {
+
+FakePeers NoPeerWindows() {
+    FakePeers peers;
+    peers.synchronizer_closed_once = true;
+    return peers;
+}
+
+}  // namespace
+
 ConsoleCore::ConsoleCore(const LinkPortSettings& port, const std::string& device_password)
     : settings(port, device_password),
-      link(serial_port, tcp_port, settings, clock),
-      mirror(std::make_unique<DeviceMirror>()),
-      mirror_settings(*mirror),
-      encoder(link, mirror_settings, persistence_buffer),
-      mirror_hooks(*mirror),
-      manager(link, encoder, settings,
-              ConnectionManager::Hooks{timer, status, main_window, peers, clock}) {
-    link.SetEventSink(&manager);
-    link.SetMirrorHooks(&mirror_hooks);
-    link.SetView(&view);
-    link.SetConnectionCommands(&encoder);
-    mirror->SetCommandSink(&link);
-    mirror->AddObserver(&refreshes);
-    timer.SetOnExpired([this] { manager.Dispatch(TIMER_EXPIRED); });
+      peers(NoPeerWindows()),
+      central(settings, {status, main_window, peers, view}),
+      link(central.link),
+      mirror(central.mirror),
+      encoder(central.encoder),
+      manager(central.Manager()) {
+    mirror.AddObserver(&refreshes);
 }
 
 ConsoleCore::~ConsoleCore() {
-    timer.Stop();
-    timer.SetOnExpired({});
+    central.timer.Stop();
     link.CloseLink();
 }
 

@@ -1,6 +1,7 @@
-// The console's core without windows, wired the way the executable wires it: TCP link port,
-// device link, connection manager with its real Qt timer, device mirror, command encoder. The
-// windows the connection manager and the link talk to are recording stand-ins.
+// The console's core without windows, built by the executable's own CentralObjects: TCP and
+// serial link ports, device link, connection manager with its real Qt timer, device mirror,
+// command encoder. The windows the connection manager and the link talk to are recording
+// stand-ins.
 #pragma once
 
 #include <QtGlobal>
@@ -11,19 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "source/encoder/CommandEncoder.h"
-#include "source/encoder/DeviceMirrorSettings.h"
-#include "source/link/ConnectionManager.h"
-#include "source/link/MirrorLinkAdaptor.h"
-#include "source/link/SerialCommClass.h"
-#include "source/link/qt/QtConnectionManagerTimer.h"
-#include "source/link/qt/QtSerialLinkPort.h"
-#include "source/link/qt/QtTcpLinkPort.h"
-#include "source/link/qt/QtWaitClock.h"
-#include "source/mirror/DeviceMirror.h"
+#include "source/app/CentralObjects.h"
 #include "source/mirror/MirrorObserver.h"
-#include "tests/link/LinkFakes.h"
-#include "zir_345/PersistenceBuffer.h"
+#include "tests/support/LinkFakes.h"
 
 namespace integration {
 
@@ -60,17 +51,6 @@ public:
     std::map<int, std::string> panels;
     std::vector<std::string> messages;
     std::vector<std::string> verbose_log;
-};
-
-class AbsentPeers final : public ConnectionPeers {
-public:
-    void SetVoipConnected(bool) override {}
-    bool DvrHasOpenFtpConnection() const override { return false; }
-    void DvrDisconnectAndClearLists() override {}
-    bool SynchronizerClosedOnce() const override { return true; }
-    void ShowSynchronizer() override {}
-    void CloseSynchronizer() override {}
-    void HideFirmwareProgress() override {}
 };
 
 // The status bar panels the link writes ("Connected", "Updating..."), and a terminal window that
@@ -113,28 +93,23 @@ public:
     bool IsConnected() const { return manager.State() == ConnectionState::Connected; }
     // The gateway has reported this console's last sequence number back.
     bool CaughtUp() const {
-        return mirror->CommandsCaughtUp(CommandSource(), link.SequenceCounter());
+        return mirror.CommandsCaughtUp(CommandSource(), link.SequenceCounter());
     }
     // The recent status rows and states, for failure messages.
     std::string Describe() const;
 
     TestConnectionSettings settings;
-    QtSerialLinkPort serial_port;
-    QtTcpLinkPort tcp_port;
-    QtWaitClock clock;
-    SerialCommClass link;
-    std::unique_ptr<DeviceMirror> mirror;  // large: kept on the heap
-    DeviceMirrorSettings mirror_settings;
-    PersistenceBuffer persistence_buffer;
-    CommandEncoder encoder;
-    MirrorLinkAdaptor mirror_hooks;
-    QtConnectionManagerTimer timer;
     FakeStatusView status;
     RecordingMainWindow main_window;
-    AbsentPeers peers;
+    FakePeers peers;  // no VoIP, DVR or synchronizer window, as in the console today
     RecordingLinkView view;
     RefreshCounter refreshes;
-    ConnectionManager manager;
+    CentralObjects central;
+    // The central objects the tests reach.
+    SerialCommClass& link;
+    DeviceMirror& mirror;
+    CommandEncoder& encoder;
+    ConnectionManager& manager;
 };
 
 // Runs the event loop until done() holds or the timeout passes; false on timeout.

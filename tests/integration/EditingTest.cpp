@@ -403,7 +403,7 @@ TEST_P(Editing, ComesBackThroughTheMirror) {
 
     EXPECT_THAT(console->view.TakeReceived(), Not(HasSubstr("[ERROR")))
         << "the gateway refused a command";
-    GetParam().expect(*console->mirror);
+    GetParam().expect(console->mirror);
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 

@@ -58,7 +58,7 @@ TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatche
     EXPECT_THAT(console->main_window.verbose_log,
                 Contains("Forcing resychronization (CRC didn't match)..."));
     EXPECT_THAT(TakeConsoleCommands(), Contains("N215 "));
-    EXPECT_STREQ(console->mirror->radio_name[6], "Relay");
+    EXPECT_STREQ(console->mirror.radio_name[6], "Relay");
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
@@ -114,24 +114,24 @@ TEST_F(LostConnection, DroppedConnectionIsReopenedAndPicksUpWhatChangedMeanwhile
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 7}, {"value", "Harbor"}});
     ExpectReconnected(states_before);
 
-    EXPECT_STREQ(console->mirror->radio_name[7], "Harbor");
+    EXPECT_STREQ(console->mirror.radio_name[7], "Harbor");
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 
     // Commands go through the new connection.
     ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetRadioName(9, "Pier"); }));
-    EXPECT_STREQ(console->mirror->radio_name[8], "Pier");
+    EXPECT_STREQ(console->mirror.radio_name[8], "Pier");
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
 TEST_F(LostConnection, GatewayResetLosesUnsavedChangesAndTheMirrorFollows) {
     ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetRadioName(6, "Unsaved"); }));
-    ASSERT_STREQ(console->mirror->radio_name[5], "Unsaved");
+    ASSERT_STREQ(console->mirror.radio_name[5], "Unsaved");
     const std::size_t states_before = console->status.states.size();
 
     console->encoder.ResetGateway();
     ExpectReconnected(states_before);
 
-    EXPECT_STREQ(console->mirror->radio_name[5], "StatePat");
+    EXPECT_STREQ(console->mirror.radio_name[5], "StatePat");
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
@@ -181,8 +181,8 @@ TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
         console->encoder.SetGroupName(5, "Slow");
     }));
 
-    EXPECT_STREQ(console->mirror->radio_name[5], "Slowpoke");
-    EXPECT_STREQ(console->mirror->group_name[4], "Slow");
+    EXPECT_STREQ(console->mirror.radio_name[5], "Slowpoke");
+    EXPECT_STREQ(console->mirror.group_name[4], "Slow");
     EXPECT_FALSE(AnyLineContains(console->status.rows, rows_before, "FORCE_RESYNC"));
     EXPECT_TRUE(AnyLineContains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
     gateway.Fault("throttle", {{"baud", 0}});

@@ -41,7 +41,7 @@ TEST_F(ConnectingOverTheSerialLine, StartsTheClientFromTheRootShellAndSynchronis
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 
     ASSERT_TRUE(SendAndWaitForUpdate([this] { console->encoder.SetRadioName(2, "Cops"); }));
-    EXPECT_STREQ(console->mirror->radio_name[1], "Cops");
+    EXPECT_STREQ(console->mirror.radio_name[1], "Cops");
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 

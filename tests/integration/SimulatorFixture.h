@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> TakeConsoleCommands();
 
     std::vector<std::string> MirrorDifferencesFromGateway() {
-        return MirrorDifferences(*console->mirror, gateway.Dump());
+        return MirrorDifferences(console->mirror, gateway.Dump());
     }
 
 private:

@@ -99,7 +99,7 @@ TEST_F(StoredMarkerTexts, ConsoleStaysSynchronisedWithoutAskingForTheReportAgain
                             }),
               10);
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
-    EXPECT_STREQ(console->mirror->radio_description[2], "{End Remote Logging}ZORA>");
+    EXPECT_STREQ(console->mirror.radio_description[2], "{End Remote Logging}ZORA>");
 }
 
 }  // namespace

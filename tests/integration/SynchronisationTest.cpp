@@ -43,7 +43,7 @@ TEST_F(ConnectingToTheGateway, MirrorHoldsTheGatewayStateAfterSynchronising) {
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 
     // A few values of the installation, so an empty mirror could not pass for a match.
-    const DeviceMirror& mirror = *console->mirror;
+    const DeviceMirror& mirror = console->mirror;
     EXPECT_EQ(mirror.installed_ports, 0x03FF);
     EXPECT_STREQ(mirror.radio_name[0], "Fire");
     EXPECT_STREQ(mirror.group_name[2], "MutualAid");

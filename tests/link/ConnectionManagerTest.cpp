@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "source/link/ConnectionManager.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace {
 

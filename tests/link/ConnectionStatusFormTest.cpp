@@ -11,7 +11,7 @@
 #include <QRadioButton>
 
 #include "source/link/ui/TConnectionStatusForm.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace {
 
@@ -120,10 +120,3 @@ TEST(ConnectionStatusFormTest, ManagerWritesItsRowsAndStateIntoTheWindow) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

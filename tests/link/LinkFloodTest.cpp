@@ -24,7 +24,7 @@
 #include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace {
 

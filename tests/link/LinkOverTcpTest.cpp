@@ -12,7 +12,7 @@
 #include "source/link/ConnectionManager.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 #include "tests/support/ScriptedTelnetGateway.h"
 
 #ifdef ZT_LINK_TEST_WITH_MIRROR

@@ -14,7 +14,7 @@
 #include "source/link/FirmwareVersion.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SerialCommClass.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace {
 

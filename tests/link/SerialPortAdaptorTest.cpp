@@ -19,7 +19,7 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
-#include "tests/link/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 namespace {
 

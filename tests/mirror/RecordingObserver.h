@@ -7,6 +7,7 @@
 
 #include "source/link/CommandSink.h"
 #include "source/mirror/MirrorObserver.h"
+#include "tests/support/FakeCommandSink.h"
 
 class RecordingObserver : public MirrorObserver {
 public:
@@ -68,19 +69,4 @@ private:
             sending_enabled_at_call.push_back(sink->SendingEnabled());
         }
     }
-};
-
-// Stands in for the link: records what would be sent and the sending switch.
-class FakeCommandSink : public CommandSink {
-public:
-    std::vector<std::string> sent;
-    bool enabled = true;
-
-    void SendCommand(std::string_view text, bool) override {
-        if (enabled) {
-            sent.emplace_back(text);
-        }
-    }
-    bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool value) override { enabled = value; }
 };

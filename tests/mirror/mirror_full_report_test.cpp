@@ -29,10 +29,9 @@ protected:
         mirror_ = new DeviceMirror();
         observer_ = new RecordingObserver();
         mirror_->AddObserver(observer_);
-        set_internal_error_handler(
+        const InternalErrorHandlerScope collect(
             [](const char* rule, const char*, int) { internal_errors_.emplace_back(rule); });
         mirror_->ReadPersistentText(report_->c_str(), report_->size());
-        set_internal_error_handler(nullptr);
     }
     static void TearDownTestSuite() {
         delete observer_;

@@ -8,8 +8,8 @@
 
 #include "source/settings/SavedConnectionPasswords.h"
 #include "source/settings/SettingsFile.h"
-#include "tests/settings/FakeSecretStore.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/FakeSecretStore.h"
 
 namespace {
 

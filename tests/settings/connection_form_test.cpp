@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "source/settings/ConnectionForm.h"
+#include "tests/support/QtTestMain.h"
 
 namespace {
 
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConnectionFormTest)
+ZT_QTEST(ConnectionFormTest);
 #include "connection_form_test.moc"

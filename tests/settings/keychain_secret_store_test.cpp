@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "source/settings/KeychainSecretStore.h"
+#include "tests/support/QtTestMain.h"
 
 class KeychainSecretStoreTest : public QObject {
     Q_OBJECT
@@ -23,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(KeychainSecretStoreTest)
+ZT_QTEST(KeychainSecretStoreTest);
 #include "keychain_secret_store_test.moc"

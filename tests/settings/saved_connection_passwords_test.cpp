@@ -6,8 +6,8 @@
 
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/SettingsFile.h"
-#include "tests/settings/FakeSecretStore.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/FakeSecretStore.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "source/settings/SettingsFile.h"
 #include "source/settings/WidgetGeometryTarget.h"
+#include "tests/support/QtTestMain.h"
 
 class WidgetGeometryTest : public QObject {
     Q_OBJECT
@@ -30,5 +31,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WidgetGeometryTest)
+ZT_QTEST(WidgetGeometryTest);
 #include "widget_geometry_test.moc"

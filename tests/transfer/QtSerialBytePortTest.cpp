@@ -64,9 +64,3 @@ TEST(QtSerialBytePort, YmodemToRbKeepsTheEventLoopAlive) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

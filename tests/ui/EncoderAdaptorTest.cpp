@@ -8,28 +8,16 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/mirror/DeviceMirror.h"
+#include "tests/support/FakeCommandSink.h"
 #include "zir_345/PersistenceBuffer.h"
 
 namespace {
-
-class TextSink final : public CommandSink {
-public:
-    std::vector<std::string> texts;
-    bool enabled = true;
-    void SendCommand(std::string_view text, bool) override {
-        if (enabled) {
-            texts.emplace_back(text);
-        }
-    }
-    bool SendingEnabled() const override { return enabled; }
-    void SetSendingEnabled(bool on) override { enabled = on; }
-};
 
 TEST(EncoderAdaptor, EveryMainWindowCommandHasItsText) {
     DeviceMirror mirror;
     DeviceMirrorSettings settings(mirror);
     PersistenceBuffer buffer;
-    TextSink sink;
+    FakeCommandSink sink;
     CommandEncoder encoder(sink, settings, buffer);
 
     encoder.Patch(0, 0, 0, 2, "03");
@@ -44,18 +32,18 @@ TEST(EncoderAdaptor, EveryMainWindowCommandHasItsText) {
     encoder.EditPageMacro(7, 8, "2");
     encoder.SaveSettings();
     encoder.ResetGateway();
-    EXPECT_EQ(sink.texts,
+    EXPECT_EQ(sink.Texts(),
               (std::vector<std::string>{"N017 0 0 0 02 03 !", "N017 5 0 0 00 012 !", "N239 0 6",
                                         "N239 1 3 \"Night shift\"", "N089 04", "N224  02 1 010",
                                         "N208 05 1 200", "N208 05 0", "N235 008 9 2,5",
                                         "N235 008 8 2", "N207  1", "035!"}));
 
-    sink.texts.clear();
+    sink.Clear();
     {
         DisableSendingZirCommandsUntilExitScope_t scope(sink);
         encoder.Patch(0, 0, 0, 2, "03");
     }
-    EXPECT_TRUE(sink.texts.empty());
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "source/ui/main/PatchButton.h"
-#include "tests/ui/EncoderOverFakeSink.h"
+#include "tests/support/EncoderOverFakeSink.h"
+#include "tests/support/QtTestMain.h"
+#include "tests/ui/FakeMainView.h"
 
 class MainWindowMirrorTest final : public QObject {
     Q_OBJECT
@@ -107,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowMirrorTest)
+ZT_QTEST(MainWindowMirrorTest);
 #include "MainWindowMirrorTest.moc"

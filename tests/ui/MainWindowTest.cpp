@@ -26,8 +26,9 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/EncoderOverFakeSink.h"
 #include "tests/support/FakeAuthorizer.h"
-#include "tests/ui/EncoderOverFakeSink.h"
+#include "tests/support/QtTestMain.h"
 #include "tests/ui/FakeMainView.h"
 
 namespace {
@@ -101,7 +102,7 @@ class MainWindowTest final : public QObject {
 private:
     FakeMainViewSource source;
     EncoderOverFakeSink commands;
-    CountingCommandSink& sink = commands.sink;
+    FakeCommandSink& sink = commands.sink;
     RecordingHost host;
     FakeAuthorizer authorizer;
     std::unique_ptr<TForm1> form;
@@ -142,7 +143,7 @@ private slots:
         for (int s = 0; s < kNumGroupSets; ++s) {
             source.group_sets[s] = "Set " + std::to_string(s + 1);
         }
-        sink.sent.clear();
+        sink.Clear();
         sink.switched_off = 0;
         sink.SetSendingEnabled(true);
         host = RecordingHost();
@@ -938,5 +939,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+ZT_QTEST(MainWindowTest);
 #include "MainWindowTest.moc"

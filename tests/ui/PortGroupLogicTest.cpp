@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "source/ui/main/PortGroupView.h"
-#include "tests/ui/EncoderOverFakeSink.h"
+#include "tests/support/EncoderOverFakeSink.h"
 #include "tests/ui/FakeMainView.h"
 
 using namespace port_groups;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/ui/main/PushToTalkController.h"
-#include "tests/ui/EncoderOverFakeSink.h"
+#include "tests/support/EncoderOverFakeSink.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(PushToTalkTest, ReleaseAllUnkeysEveryHoldSource) {
     host.tones_active = 0;
     ptt.OnPageEvent(PageEvent::TonesChanged);
     ASSERT_TRUE(ptt.PageDone());
-    commands.sink.sent.clear();
+    commands.sink.Clear();
 
     ptt.ReleaseAll();
     EXPECT_FALSE(ptt.Keyed());
@@ -129,7 +129,7 @@ TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {
     ptt.SetAvailable(false);
     EXPECT_FALSE(ptt.Keyed());
     EXPECT_EQ(commands.Texts(), (V{"N208 05 1 200", "N208 05 0"}));
-    commands.sink.sent.clear();
+    commands.sink.Clear();
     host.p_down = true;
     ptt.OnPttEvent(PttEvent::ButtonDown);
     ptt.OnPttEvent(PttEvent::SpaceDown);

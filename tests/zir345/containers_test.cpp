@@ -7,20 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CollectedInternalErrors.h"
+
 #include <string>
 #include <vector>
 
 namespace {
-
-// Collects internal errors instead of printing them.
-struct InternalErrors {
-    std::vector<std::string> rules;
-    InternalErrors() {
-        set_internal_error_handler(
-            [this](const char* rule, const char*, int) { rules.push_back(rule); });
-    }
-    ~InternalErrors() { set_internal_error_handler({}); }
-};
 
 // Reads a block the way the mirror does and returns the line it stops on.
 std::string ReadContainerBlock(const std::string& text, destination_container_t* container) {
@@ -100,7 +92,7 @@ TEST(DestinationContainer, KindChangeKeepsDescriptionPortsAndPage) {
 }
 
 TEST(DestinationContainer, InvalidIndexIsAnInternalError) {
-    InternalErrors errors;
+    CollectedInternalErrors errors;
     destination_container_t container;
     EXPECT_EQ(container.get_destination_type(999), destination_t::DESTINATION_EMPTY_T);
     container.set_destination_type(-1, destination_t::DESTINATION_RADIO_FREQ_T);
@@ -171,7 +163,7 @@ TEST(ResourceManager, WhatEachResourceCanHandle) {
 }
 
 TEST(ResourceManager, BadArgumentsAreInternalErrors) {
-    InternalErrors errors;
+    CollectedInternalErrors errors;
     resource_manager_t manager;
     manager.set_selected_destination_index(12, 1);
     manager.set_selected_destination_index(1, 999);

@@ -4,21 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(InternalError, BrokenRuleReachesHandlerAndReturnsFalse) {
     std::string seen;
-    set_internal_error_handler([&](const char* rule, const char*, int) { seen = rule; });
-    const int destination_index = 1200;
-    const bool ok = ZIR_CHECK(destination_index < 999);
-    set_internal_error_handler({});
+    bool ok = true;
+    {
+        const InternalErrorHandlerScope handler(
+            [&](const char* rule, const char*, int) { seen = rule; });
+        const int destination_index = 1200;
+        ok = ZIR_CHECK(destination_index < 999);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(seen, "destination_index < 999");
 }
 
 TEST(InternalError, KeptRuleReportsNothing) {
     bool called = false;
-    set_internal_error_handler([&](const char*, const char*, int) { called = true; });
+    const InternalErrorHandlerScope handler([&](const char*, const char*, int) { called = true; });
     EXPECT_TRUE(ZIR_CHECK(1 + 1 == 2));
-    set_internal_error_handler({});
     EXPECT_FALSE(called);
+}
+
+TEST(InternalError, ScopesPutBackTheHandlerTheyFound) {
+    std::vector<std::string> outer;
+    const InternalErrorHandlerScope outer_handler(
+        [&](const char* rule, const char*, int) { outer.emplace_back(rule); });
+    {
+        const InternalErrorHandlerScope inner_handler([](const char*, const char*, int) {});
+        ZIR_CHECK(1 + 1 == 3);
+    }
+    ZIR_CHECK(2 + 2 == 5);
+    EXPECT_EQ(outer, std::vector<std::string>{"2 + 2 == 5"});
 }

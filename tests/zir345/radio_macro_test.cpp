@@ -1,4 +1,5 @@
 // Radio value types, the ports-enabled text and macros.
+#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/PersistentStructureWriter.h"
 #include "zir_345/RadioDataTypes.h"
@@ -47,11 +48,9 @@ TEST(RadioDataTypes, TextsAndOutOfRange) {
     EXPECT_STREQ(ConvertDataToString(SUBAUDIBLE_RX_TX), "rt");
     EXPECT_STREQ(ConvertDataToPrettyString(RF_PWR_VERY_LOW), "very-low");
     EXPECT_STREQ(ConvertDataToString(BANDWIDTH_NARROW), "n");
-    std::vector<std::string> rules;
-    set_internal_error_handler([&](const char* rule, const char*, int) { rules.push_back(rule); });
+    CollectedInternalErrors internal_errors;
     EXPECT_STREQ(ConvertDataToString(static_cast<rf_pwr_t>(9)), "");
-    set_internal_error_handler({});
-    EXPECT_EQ(rules,
+    EXPECT_EQ(internal_errors.rules,
               std::vector<std::string>{"Invalid value in ConvertDataToString ( rf_pwr_t rf_pwr )"});
 }
 
@@ -145,16 +144,15 @@ TEST(Macro, WalkerAndRendering) {
               (std::vector<std::string>{"Send 0500Hz tone for 0.20S, then pause for 0.01S",
                                         "Command 040, Data: 020001050", "Command 066, Data: hello",
                                         "Command 040, Data: 02000105001"}));
-    std::vector<std::string> rules;
-    set_internal_error_handler([&](const char* rule, const char*, int) { rules.push_back(rule); });
+    CollectedInternalErrors internal_errors;
     macro_parser_t walker(macro_storage_t{});
     EXPECT_TRUE(walker.finished());
     walker.next();
     EXPECT_EQ(MacroIndexFromNumber(1000), -1);
     EXPECT_EQ(MacroIndexFromNumber(299), -1);
-    set_internal_error_handler({});
-    EXPECT_EQ(rules, (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS",
-                                               "macro_index < NUM_MACROS"}));
+    EXPECT_EQ(internal_errors.rules,
+              (std::vector<std::string>{"!finished()", "macro_index < NUM_MACROS",
+                                        "macro_index < NUM_MACROS"}));
     EXPECT_EQ(MacroIndexFromNumber(300), 0);
     EXPECT_EQ(MacroIndexFromNumber(999), 699);
 }

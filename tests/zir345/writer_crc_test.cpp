@@ -1,4 +1,5 @@
 // Persistence buffer, structure writer, destination text and CRC.
+#include "tests/support/CollectedInternalErrors.h"
 #include "zir_345/PersistenceBuffer.h"
 #include "zir_345/PersistentStructureWriter.h"
 #include "zir_345/crc.h"
@@ -17,13 +18,8 @@ namespace {
 
 struct WriterFixture : testing::Test {
     PersistenceBuffer buffer;
-    std::vector<std::string> errors;
-
-    void SetUp() override {
-        set_internal_error_handler(
-            [this](const char* rule, const char*, int) { errors.push_back(rule); });
-    }
-    void TearDown() override { set_internal_error_handler({}); }
+    CollectedInternalErrors internal_errors;
+    std::vector<std::string>& errors = internal_errors.rules;
 
     std::string Write(const std::function<void(PersistentStructureWriter&)>& fields) {
         buffer.clear();
@@ -201,11 +197,9 @@ TEST(Crc, CarriageReturnsAreSkipped) {
 }
 
 TEST(Crc, ZeroPolynomialIsAnInternalError) {
-    std::vector<std::string> rules;
-    set_internal_error_handler([&](const char* rule, const char*, int) { rules.push_back(rule); });
+    CollectedInternalErrors internal_errors;
     crc_t crc(0);
-    set_internal_error_handler({});
-    EXPECT_EQ(rules, std::vector<std::string>{"key != 0"});
+    EXPECT_EQ(internal_errors.rules, std::vector<std::string>{"key != 0"});
     crc.add_bytes(std::string_view("123456789"));
     EXPECT_EQ(crc.value(), 0x89A1897Fu);
 }
