@@ -19,8 +19,8 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// Replaces the double-quoted text that starts at or after from (or, with no quote, the rest of
-// the line up to a closing ">").
+// Replaces the double-quoted text that starts at or after from (or, with no quote, the word
+// there).
 void MaskValueFrom(std::string& line, std::size_t from) {
     const auto quote = line.find('"', from);
     if (quote != std::string::npos) {
@@ -31,8 +31,8 @@ void MaskValueFrom(std::string& line, std::size_t from) {
         line.replace(quote + 1, close - quote - 1, kMask);
         return;
     }
-    auto end = line.rfind('>');
-    if (end == std::string::npos || end < from) {
+    auto end = line.find_first_of(" \t!>", from);
+    if (end == std::string::npos) {
         end = line.size();
     }
     line.replace(from, end - from, kMask);
