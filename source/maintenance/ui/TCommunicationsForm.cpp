@@ -96,6 +96,7 @@ TCommunicationsForm::TCommunicationsForm(TerminalGateway& gateway, QWidget* pare
     connect(mnuStop, &QAction::triggered, this, &TCommunicationsForm::mnuStopClick);
     connect(mnuTimeStamps, &QAction::triggered, this, &TCommunicationsForm::mnuTimeStampsClick);
     connect(Memo1, &TerminalEdit::EnterPressed, this, &TCommunicationsForm::Memo1EnterPressed);
+    connect(Memo1, &TerminalEdit::AboutToAct, this, &TCommunicationsForm::Render);
     connect(Memo1, &TerminalEdit::HistoryRequested, this,
             &TCommunicationsForm::Memo1HistoryRequested);
 
@@ -220,11 +221,16 @@ void TCommunicationsForm::Render() {
         return;
     }
     const TerminalLines& lines = session_.Lines();
+    const std::uint64_t new_lines = lines.AddedCount() - shown_added_;
+    if (new_lines == 0 && lines.Generation() == shown_generation_ &&
+        shown_time_stamps_ == TimeStamps() &&
+        session_.PromptGeneration() == shown_prompt_generation_) {
+        return;  // the caret stays where the operator put it
+    }
     QTextCursor caret = Memo1->textCursor();
     const int end_before = Memo1->document()->characterCount();
     const int from_end =
         caret.position() >= Memo1->InputStart() ? end_before - caret.position() : 1;
-    const std::uint64_t new_lines = lines.AddedCount() - shown_added_;
     if (lines.Generation() != shown_generation_ || shown_time_stamps_ != TimeStamps() ||
         new_lines > lines.Lines().size()) {
         RebuildText();
@@ -268,7 +274,6 @@ void TCommunicationsForm::Memo1EnterPressed(const QString& input_line) {
                                   QLatin1Char('.'));
         return;
     }
-    Render();  // output that arrived before Enter goes above the typed line
     Memo1->SetTypedText(QString());
     session_.Enter(*line);
     Render();

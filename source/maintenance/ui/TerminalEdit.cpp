@@ -59,6 +59,7 @@ bool TerminalEdit::PrepareEdit(int key_kind) {
 }
 
 void TerminalEdit::keyPressEvent(QKeyEvent* event) {
+    emit AboutToAct();
     const int key = event->key();
     const bool on_input_line = textCursor().position() >= InputStart();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -91,6 +92,7 @@ void TerminalEdit::keyPressEvent(QKeyEvent* event) {
 
 // Pasted text goes onto the input line as one line.
 void TerminalEdit::insertFromMimeData(const QMimeData* source) {
+    emit AboutToAct();
     if (source == nullptr || !source->hasText() ||
         !PrepareEdit(static_cast<int>(terminal::EditKey::Other))) {
         return;

@@ -18,6 +18,9 @@ public:
     int InputStart() const;
 
 signals:
+    // Before a key or a paste acts: the window brings the text up to date first, so the key
+    // acts on the prompt and lines as shown.
+    void AboutToAct();
     void EnterPressed(const QString& input_line);
     // Up (older true) or Down on the input line.
     void HistoryRequested(bool older);
