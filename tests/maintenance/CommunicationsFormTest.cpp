@@ -270,9 +270,10 @@ TEST_F(CommunicationsFormTest, TenMegabytesOfOutputKeepTheEventLoopTurningAndMem
     });
     ASSERT_TRUE(server.waitForNewConnection(10000));
     QTcpSocket* socket = server.nextPendingConnection();
+    socket->setReadBufferSize(64 * 1024);  // one turn handles at most this much
 
     std::size_t received = 0;
-    int reads = 0;
+    int notifications = 0;
     int probes = 0;
     std::size_t most_lines = 0;
     std::size_t most_bytes = 0;
@@ -283,9 +284,9 @@ TEST_F(CommunicationsFormTest, TenMegabytesOfOutputKeepTheEventLoopTurningAndMem
     bool closed = false;
     QObject::connect(socket, &QTcpSocket::disconnected, [&] { closed = true; });
     QObject::connect(socket, &QTcpSocket::readyRead, [&] {
+        ++notifications;
         char buffer[4096];
         for (qint64 n; (n = socket->read(buffer, sizeof buffer)) > 0;) {
-            ++reads;
             received += static_cast<std::size_t>(n);
             form.ReceiveText(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
@@ -305,8 +306,10 @@ TEST_F(CommunicationsFormTest, TenMegabytesOfOutputKeepTheEventLoopTurningAndMem
     EXPECT_LE(most_blocks, kLimit + 1) << "the shown lines and the input line";
     EXPECT_LE(form.Memo()->document()->characterCount(), (kLimit + 1) * 60);
     EXPECT_EQ(form.Memo()->document()->lastBlock().text(), "ZORA>");
-    // Every read was one turn of the event loop: the probe ran in between, not once at the end.
-    EXPECT_GE(probes, reads / 4) << reads << " reads";
+    // The reads were spread over many turns of the event loop, and the probe ran in between
+    // them, not once at the end.
+    EXPECT_GE(notifications, static_cast<int>(total / (64 * 1024)));
+    EXPECT_GE(probes, notifications / 4) << notifications << " notifications";
 }
 
 }  // namespace
