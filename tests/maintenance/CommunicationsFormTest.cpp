@@ -127,6 +127,26 @@ TEST_F(CommunicationsFormTest, ACaretMovedIntoTheShownLinesStaysThereForCopying)
     EXPECT_EQ(Text(), "copy me\nZORA>x") << "typing elsewhere goes to the input line";
 }
 
+TEST_F(CommunicationsFormTest, TextTypedDuringAReplyKeepsItsPlaceWhenThePromptReturns) {
+    Type("N223");
+    Press(Qt::Key_Return);
+    Type("20");
+    form.Session().Received("ZORA>!N223!\n[OK]\n[x]\n");
+    Type("1");
+    EXPECT_EQ(Text(), "ZORA>N223\nZORA>201");
+}
+
+TEST_F(CommunicationsFormTest, ACommandTheGatewayCannotCarryIsRefusedWithTheReason) {
+    form.Memo()->moveCursor(QTextCursor::End);
+    form.Memo()->insertPlainText(QStringLiteral("N204 01 \"\u20ac\""));  // pasted
+    Press(Qt::Key_Return);
+    EXPECT_THAT(gateway.sent, IsEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_THAT(dialogs.messages[0], HasSubstr("U+20AC"));
+    EXPECT_EQ(form.Memo()->InputLine(), QStringLiteral("ZORA>N204 01 \"\u20ac\""))
+        << "the line stays for correcting";
+}
+
 TEST_F(CommunicationsFormTest, WithoutVerboseProgressLinesAreNotShown) {
     form.LogVerbose("Starting client");
     EXPECT_EQ(Text(), "ZORA>");
