@@ -153,11 +153,15 @@ class ConsoleSession:
         self.peer_address = None
         self.ymodem = None
         self.ram_image = b''
+        # Whether the last thing written was the client prompt (the next echo continues it).
+        self.at_prompt = False
 
     # ------------------------------------------------------------ output
 
     def write(self, text):
         if self.alive:
+            ending = text[-len(CLIENT_PROMPT):]
+            self.at_prompt = ending in (CLIENT_PROMPT, CLIENT_PROMPT.encode('latin-1'))
             self.transport.write(text)
 
     def nl(self):
@@ -480,7 +484,10 @@ class ConsoleSession:
         gw.log_command(self.source_label, text)
         if gw.no_ping_answers and re.match(r'\s*N223\b', text):
             return
-        self.write('!%s!%s' % (text, self.nl()))
+        # The echo line always reads prompt, command: after output that came in since the last
+        # prompt (a remote-logging block, another connection's changes) the prompt is repeated.
+        prompt = '' if self.at_prompt else CLIENT_PROMPT
+        self.write('%s!%s!%s' % (prompt, text, self.nl()))
         out, error = commands.execute(gw, self, text)
         self.write_lines(out)
         self.write_lines(['[ERROR: %s]' % error if error else '[OK]'])
