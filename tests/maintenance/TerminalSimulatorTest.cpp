@@ -38,7 +38,7 @@ protected:
         }
         // The terminal gets every received text from the start, shown or not, as the console
         // wires it: the prompt that ends the gateway's last reply starts the next echo line.
-        terminal_gateway = std::make_unique<LinkTerminalGateway>(console->link, *console->mirror,
+        terminal_gateway = std::make_unique<LinkTerminalGateway>(console->link, console->mirror,
                                                                  console->manager);
         session = std::make_unique<TerminalSession>(*terminal_gateway, host);
         view = std::make_unique<TerminalLinkView>(*session);
@@ -84,7 +84,7 @@ TEST_F(TerminalAgainstTheSimulator, ARefusedCommandShowsNoOutputAndThePromptRetu
 
 TEST_F(TerminalAgainstTheSimulator, ATypedChangeReachesTheGatewayAndComesBackInTheMirror) {
     ASSERT_TRUE(Run("N204 01 \"Blaze\""));
-    EXPECT_STREQ(console->mirror->radio_name[0], "Blaze");
+    EXPECT_STREQ(console->mirror.radio_name[0], "Blaze");
     EXPECT_THAT(Shown(), ElementsAre("ZORA>N204 01 \"Blaze\""))
         << "the echo, the status and the block are not output";
 }
