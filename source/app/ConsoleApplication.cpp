@@ -10,19 +10,19 @@
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
-#include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/qt/QtConnectionManagerTimer.h"
 #include "source/link/qt/QtSerialLinkPort.h"
 #include "source/link/qt/QtTcpLinkPort.h"
 #include "source/link/qt/QtWaitClock.h"
-#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 #include "source/mirror/DeviceMirror.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
@@ -38,7 +38,7 @@
 #include "source/ui/main/MirrorMainViewSource.h"
 #include "zir_345/PersistenceBuffer.h"
 #ifdef ZT_HAVE_KEYCHAIN
-#include "source/settings/KeychainSecretStore.h"
+#include "source/settings/qt/KeychainSecretStore.h"
 #endif
 
 Q_LOGGING_CATEGORY(lcConsole, "zoratovix.app")

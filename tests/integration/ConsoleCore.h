@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/link/ConnectionManager.h"
-#include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/link/qt/QtConnectionManagerTimer.h"
 #include "source/link/qt/QtSerialLinkPort.h"

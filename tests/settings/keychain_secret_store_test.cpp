@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QUuid>
 
-#include "source/settings/KeychainSecretStore.h"
+#include "source/settings/qt/KeychainSecretStore.h"
 
 class KeychainSecretStoreTest : public QObject {
     Q_OBJECT
