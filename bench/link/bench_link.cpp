@@ -18,7 +18,7 @@
 #include "zir_345/crc.h"
 
 #ifdef ZT_BENCH_WITH_MIRROR
-#include "source/link/MirrorLinkAdaptor.h"
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/mirror/DeviceMirror.h"
 #endif
 

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/link/LinkEvents.h"
-#include "source/link/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/mirror/DeviceMirror.h"
 #include "tests/support/LinkFakes.h"

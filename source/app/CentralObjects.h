@@ -10,7 +10,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DeviceMirrorSettings.h"
 #include "source/link/ConnectionManager.h"
-#include "source/link/MirrorLinkAdaptor.h"
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/link/SerialCommClass.h"
 #include "source/link/qt/QtConnectionManagerTimer.h"
 #include "source/link/qt/QtSerialLinkPort.h"

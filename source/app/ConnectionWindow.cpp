@@ -3,8 +3,8 @@
 
 #include <QLoggingCategory>
 
-#include "source/settings/ConnectionForm.h"
 #include "source/settings/ConnectionFormModel.h"
+#include "source/settings/ui/ConnectionForm.h"
 
 Q_LOGGING_CATEGORY(lcConnectionWindow, "zoratovix.app.connection")
 

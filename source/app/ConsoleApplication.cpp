@@ -12,11 +12,12 @@
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
-#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -27,7 +28,7 @@
 #include "source/ui/main/MainWindowLinkAdaptor.h"
 #include "source/ui/main/MirrorMainViewSource.h"
 #ifdef ZT_HAVE_KEYCHAIN
-#include "source/settings/KeychainSecretStore.h"
+#include "source/settings/qt/KeychainSecretStore.h"
 #endif
 
 Q_LOGGING_CATEGORY(lcConsole, "zoratovix.app")

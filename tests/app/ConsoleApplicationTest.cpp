@@ -30,7 +30,7 @@
 #include "source/app/ConsoleApplication.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/link/ConnectionManager.h"
-#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 #include "source/settings/SecretStore.h"
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"

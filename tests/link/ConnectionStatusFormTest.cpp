@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 #include "tests/support/LinkFakes.h"
 
 namespace {

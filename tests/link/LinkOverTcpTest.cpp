@@ -16,7 +16,7 @@
 #include "tests/support/ScriptedTelnetGateway.h"
 
 #ifdef ZT_LINK_TEST_WITH_MIRROR
-#include "source/link/MirrorLinkAdaptor.h"
+#include "source/app/MirrorLinkAdaptor.h"
 #include "source/mirror/DeviceMirror.h"
 #endif
 

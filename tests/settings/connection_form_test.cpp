@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "source/settings/ConnectionForm.h"
+#include "source/settings/ui/ConnectionForm.h"
 #include "tests/support/QtTestMain.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QUuid>
 
-#include "source/settings/KeychainSecretStore.h"
+#include "source/settings/qt/KeychainSecretStore.h"
 #include "tests/support/QtTestMain.h"
 
 class KeychainSecretStoreTest : public QObject {

@@ -1,6 +1,6 @@
 // The connection settings window: builds the controls, forwards their events to the model and
 // redraws from what the model holds.
-#include "source/settings/ConnectionForm.h"
+#include "source/settings/ui/ConnectionForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

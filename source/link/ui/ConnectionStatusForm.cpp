@@ -1,6 +1,6 @@
 // The connection status window: a fixed left column (states, connection info, buttons) and the log
 // panel to its right, shown by "<< Details".
-#include "source/link/ui/TConnectionStatusForm.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
 // Settings status lines through QLoggingCategory.
-#include "source/settings/LoggingSettingsLog.h"
+#include "source/settings/qt/LoggingSettingsLog.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "zt.settings")
 

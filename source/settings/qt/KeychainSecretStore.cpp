@@ -1,5 +1,5 @@
 // QtKeychain jobs are asynchronous; each call here runs a local event loop until its job ends.
-#include "source/settings/KeychainSecretStore.h"
+#include "source/settings/qt/KeychainSecretStore.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,5 +1,5 @@
 // Device mirror behind the link's block handling.
-#include "source/link/MirrorLinkAdaptor.h"
+#include "source/app/MirrorLinkAdaptor.h"
 
 #include <cstring>
 
