@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct LengthCase {
     std::size_t length;
     bool sent;
 };
+void PrintTo(const LengthCase& row, std::ostream* out) { *out << row.length << " characters"; }
 
 class CommandLengthTest : public TerminalSessionTest,
                           public ::testing::WithParamInterface<LengthCase> {};
@@ -98,6 +100,7 @@ struct ReplyCase {
     bool prompt;
     ReplyState state;
 };
+void PrintTo(const ReplyCase& row, std::ostream* out) { *out << row.name; }
 
 class ReplyFilterTest : public TerminalSessionTest,
                         public ::testing::WithParamInterface<ReplyCase> {};

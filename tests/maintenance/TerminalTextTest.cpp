@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "source/maintenance/CommandHistory.h"
@@ -16,6 +17,7 @@ struct PrepareCase {
     std::string line;
     std::string command;
 };
+void PrintTo(const PrepareCase& row, std::ostream* out) { *out << '"' << row.line << '"'; }
 
 class PrepareCommandLineTest : public ::testing::TestWithParam<PrepareCase> {};
 
@@ -39,6 +41,9 @@ struct MaskCase {
     std::vector<std::string> lines;  // earlier lines give the section
     std::string masked_last;
 };
+void PrintTo(const MaskCase& row, std::ostream* out) {
+    *out << '"' << (row.lines.empty() ? std::string() : row.lines.back()) << '"';
+}
 
 class SecretMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
@@ -75,6 +80,7 @@ struct UploadCase {
     bool refused;
     std::string reason;
 };
+void PrintTo(const UploadCase& row, std::ostream* out) { *out << row.name; }
 
 class UploadRefusalTest : public ::testing::TestWithParam<UploadCase> {};
 
@@ -111,6 +117,7 @@ struct PromptEditCase {
     int start;
     int end;
 };
+void PrintTo(const PromptEditCase& row, std::ostream* out) { *out << row.name; }
 
 class ProtectPromptTest : public ::testing::TestWithParam<PromptEditCase> {};
 
