@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "source/maintenance/ui/TCommunicationsForm.h"
+#include "source/maintenance/ui/CommunicationsForm.h"
 
 namespace {
 

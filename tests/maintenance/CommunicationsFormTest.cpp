@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "source/maintenance/ui/TCommunicationsForm.h"
+#include "source/maintenance/ui/CommunicationsForm.h"
 #include "source/maintenance/ui/TerminalEdit.h"
 #include "tests/maintenance/TerminalFakes.h"
 

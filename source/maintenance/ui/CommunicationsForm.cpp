@@ -1,5 +1,5 @@
 // TCommunicationsForm ("Terminal").
-#include "source/maintenance/ui/TCommunicationsForm.h"
+#include "source/maintenance/ui/CommunicationsForm.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "source/maintenance/TerminalText.h"
-#include "source/maintenance/ui/TMaxShownLinesForm.h"
+#include "source/maintenance/ui/MaxShownLinesForm.h"
 #include "source/maintenance/ui/TerminalEdit.h"
 #include "source/ui/common/GatewayText.h"
 

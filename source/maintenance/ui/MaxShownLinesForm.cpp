@@ -1,5 +1,5 @@
 // "MaxShownLinesForm": the visible-lines limit.
-#include "source/maintenance/ui/TMaxShownLinesForm.h"
+#include "source/maintenance/ui/MaxShownLinesForm.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
