@@ -8,6 +8,12 @@
 #include <climits>
 #include <optional>
 
+#include "source/access/AccessControl.h"
+#include "source/access/DeviceMirrorAccess.h"
+#include "source/access/ui/AccessLevelSettingsForm.h"
+#include "source/access/ui/ChangePasswords.h"
+#include "source/access/ui/CommandEditor.h"
+#include "source/access/ui/PasswordRequiredForm.h"
 #include "source/app/CentralObjects.h"
 #include "source/app/ConnectionWindow.h"
 #include "source/app/InternalErrorReporter.h"
@@ -18,6 +24,8 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/maintenance/LinkTerminalGateway.h"
+#include "source/maintenance/ui/CommunicationsForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -116,6 +124,41 @@ public:
     void HideFirmwareProgress() override {}
 };
 
+// Access control is built before the main window (which asks it), the prompt window after it (it
+// is centred on it): until then nothing protected can run, so nothing is granted.
+class PromptOnMainWindow final : public PasswordPrompt {
+public:
+    void SetWindow(PasswordPrompt* window) { window_ = window; }
+    PasswordPromptOutcome Ask(AccessLevel level, const PasswordChecker& checker) override {
+        return window_ != nullptr ? window_->Ask(level, checker) : PasswordPromptOutcome{};
+    }
+
+private:
+    PasswordPrompt* window_ = nullptr;
+};
+
+// "Logout" is offered exactly while a login is remembered.
+class LogoutMenuItem final : public RememberedLoginObserver {
+public:
+    explicit LogoutMenuItem(TForm1& form) : form_(form) {}
+    void RememberedLoginChanged(bool remembered) override { form_.SetLogoutVisible(remembered); }
+
+private:
+    TForm1& form_;
+};
+
+// The terminal's view of which command source the gateway gave this console; the connection
+// manager that knows it is created after the windows.
+class ManagerCommandSource final : public LinkEventSink {
+public:
+    explicit ManagerCommandSource(CentralObjects& central) : central_(central) {}
+    void Dispatch(int event) override { central_.Manager().Dispatch(event); }
+    int CommandSource() const override { return central_.Manager().CommandSource(); }
+
+private:
+    CentralObjects& central_;
+};
+
 // No saved connection in the file (no file at all, an unreadable one, or a first start closed
 // without choosing): nobody chose a connection yet, so none is opened unasked.
 bool IsFirstStart(const SettingsFile& file) {
@@ -179,10 +222,18 @@ struct ConsoleApplication::Parts {
           status_geometry(status_widget_geometry),
           secret_store(secrets) {
         internal_errors.SetOwner(&form);
+        prompt_on_main_window.SetWindow(&password_prompt);
+        authorizer.SetLoginObserver(&logout_item);
+        // The terminal follows the gateway's text while hidden too, so the prompt that ended the
+        // last reply is known when it opens; it shows nothing until then.
+        form_link.SetTerminal([] { return true; },
+                              [this](std::string_view text) { terminal.ReceiveText(text); },
+                              [this](const std::string& line) { terminal.LogVerbose(line); });
         link_settings.telnet_port = options.telnet_port;
         central.ConnectViews({status, form_link, peers, form_link});
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
+        central.mirror.AddObserver(&command_editor);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -196,12 +247,23 @@ struct ConsoleApplication::Parts {
     LinkSettingsSource link_source;
     CentralObjects central;
     MirrorMainViewSource view_source;
-    // Every protected action may run until access control takes over the decision.
-    PermitAllAuthorizer authorizer;
+    DeviceMirrorAccessSettings access_settings{central.mirror};
+    PromptOnMainWindow prompt_on_main_window;
+    AccessControl authorizer{access_settings, prompt_on_main_window};
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
     NoPeers peers;
+    TPasswordRequiredForm password_prompt{&form};
+    LogoutMenuItem logout_item{form};
+    TChangePasswords change_passwords{authorizer, central.encoder, &form};
+    TAccessLevelSettingsForm access_levels{access_settings, central.encoder, change_passwords,
+                                           &form};
+    DeviceMirrorCommandSettings command_settings{central.mirror};
+    TCommandEditor command_editor{command_settings, central.encoder, central.link, &form};
+    ManagerCommandSource terminal_command_source{central};
+    LinkTerminalGateway terminal_gateway{central.link, central.mirror, terminal_command_source};
+    TCommunicationsForm terminal{terminal_gateway, &form};
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
@@ -253,6 +315,10 @@ const ConnectionManager& ConsoleApplication::Manager() const {
     return parts_->central.Manager();
 }
 
+const AccessControl& ConsoleApplication::Access() const {
+    return parts_->authorizer;
+}
+
 QWidget& ConsoleApplication::ConnectionSettingsWindow() {
     return parts_->connection_window.Window();
 }
@@ -290,6 +356,8 @@ void ConsoleApplication::LoadApplicationSettings() {
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
+    p.terminal.SetMaxLines(p.settings.MaxLines);
+    p.terminal.SetTimeStamps(p.settings.ShowTimeStamps);
     p.settings_loaded = true;
 }
 
@@ -326,6 +394,10 @@ void ConsoleApplication::LogVerbose(const std::string& line) {
     parts_->form_link.LogVerbose(line);
 }
 
+void ConsoleApplication::Logout() {
+    parts_->authorizer.Logout();
+}
+
 void ConsoleApplication::CloseLink() {
     parts_->central.link.CloseLink();
 }
@@ -345,6 +417,8 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_geometry.current();
     p.settings.ConnectionStatusForm = p.status_geometry.current();
+    p.settings.MaxLines = p.terminal.MaxLines();
+    p.settings.ShowTimeStamps = p.terminal.TimeStamps();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
                               KeepsSavedConnections());
 }
@@ -361,8 +435,16 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 }
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
-    return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+    switch (window) {
+        case MenuWindow::CommunicationsSettings:
+        case MenuWindow::CommunicationsStatus:
+        case MenuWindow::Terminal:
+        case MenuWindow::PasswordSettings:
+        case MenuWindow::CommandSettings:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -372,6 +454,15 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             break;
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
+            break;
+        case MenuWindow::Terminal:
+            parts_->terminal.ShowCentredOn(&parts_->form);
+            break;
+        case MenuWindow::PasswordSettings:
+            parts_->access_levels.exec();
+            break;
+        case MenuWindow::CommandSettings:
+            parts_->command_editor.exec();
             break;
         default:
             break;

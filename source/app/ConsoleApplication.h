@@ -9,6 +9,7 @@
 #include "source/app/CommandLine.h"
 #include "source/ui/main/MainWindowHost.h"
 
+class AccessControl;
 class ConnectionManager;
 class SecretStore;
 class TConnectionStatusForm;
@@ -24,6 +25,7 @@ public:
     TForm1& MainWindow();
     TConnectionStatusForm& StatusWindow();
     const ConnectionManager& Manager() const;
+    const AccessControl& Access() const;
     // The "Communications Settings" window (for tests and pictures).
     QWidget& ConnectionSettingsWindow();
     void Show();
@@ -36,6 +38,7 @@ public:
     void SendRawByte(char byte) override;
     void LogVerbose(const std::string& line) override;
     void CloseLink() override;
+    void Logout() override;
     void SaveApplicationSettings() override;
     bool KeepsSavedConnections() const;
     int ConsolePttTimeoutSeconds() const override;

@@ -68,6 +68,7 @@ constexpr SettingKey kSettingKeys[] = {
     {kGeneralSection, "CPTTTimeout", &Settings::CPTTTimeout,
      AllowedRange{1, kCpttTimeoutLimit - 1}},
     {kCommunicationsFormSection, "MaxLines", &Settings::MaxLines},
+    {kCommunicationsFormSection, "ShowTimeStamps", &Settings::ShowTimeStamps},
     {kMainFormSection, nullptr, &Settings::MainForm},
     {kConnectionStatusFormSection, nullptr, &Settings::ConnectionStatusForm},
     {kAdvancedRadioPropertiesFormSection, nullptr, &Settings::AdvancedRadioPropertiesForm},

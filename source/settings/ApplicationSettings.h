@@ -81,6 +81,7 @@ struct ApplicationSettings {
 
     // CommunicationsFormSettings
     int MaxLines = 100;
+    bool ShowTimeStamps = false;
 
     // GeneralSection: the maker's web addresses. None is built in; each stays empty until the
     // site sets it, and a menu item whose address is empty is disabled.

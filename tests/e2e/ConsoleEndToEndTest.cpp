@@ -1,21 +1,28 @@
 // The whole console, wired as the executable wires it, against the gateway simulator over
 // loopback: telnet login, synchronisation, patching, group sets, channel changes, and recovery
 // from a dropped connection and from a corrupted CRC. The steps build on each other in order.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <utility>
 
+#include "source/access/AccessControl.h"
 #include "source/app/CommandLine.h"
 #include "source/app/ConsoleApplication.h"
+#include "source/maintenance/ui/CommunicationsForm.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
@@ -82,6 +89,29 @@ public:
 private:
     QTimer timer_;
     QStringList texts_;
+};
+
+// Answers the next modal window of the given name once, as the operator would.
+class ModalAnswer {
+public:
+    ModalAnswer(QString name, std::function<void(QWidget&)> answer)
+        : name_(std::move(name)), answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!answered_ && modal != nullptr && modal->objectName() == name_) {
+                answered_ = true;
+                answer_(*modal);
+            }
+        });
+        timer_.start(50);
+    }
+    bool Answered() const { return answered_; }
+
+private:
+    QString name_;
+    std::function<void(QWidget&)> answer_;
+    QTimer timer_;
+    bool answered_ = false;
 };
 
 }  // namespace
@@ -440,6 +470,131 @@ private slots:
                  qPrintable(seen.join(" | ")));
         QTRY_COMPARE_WITH_TIMEOUT(PortsUnderGroup(2), (QList<int>{4, 9, 10}), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+    }
+
+    // The installation's administrator protected "Change Group Set": the console asks, a wrong
+    // password (then Cancel) changes nothing, the administrator password lets the choice through.
+    void protectedGroupSetChoiceAsksForThePassword() {
+        const int admin_actions = simulator_->Get("admin_actions").toInt();
+        simulator_->Request({{"cmd", "set"},
+                             {"name", "admin_actions"},
+                             {"value", admin_actions | (1 << int(AccessAction::ChangeGroupSet))}});
+        QTRY_COMPARE_WITH_TIMEOUT(console_->Access().LevelOf(AccessAction::ChangeGroupSet),
+                                  AccessLevel::Admin, kWaitMs);
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        const int current = box->currentIndex();
+        const int other = current == 0 ? 1 : 0;
+
+        // Answers the prompt with each text in turn; an empty text cancels it.
+        QStringList answers{"not-the-admin-password", ""};
+        QStringList labels;
+        QTimer prompt_driver;
+        QObject::connect(&prompt_driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != "PasswordRequiredForm" ||
+                answers.isEmpty()) {
+                return;
+            }
+            labels << modal->findChild<QLabel*>("AccessLevelLabel")->text();
+            const QString answer = answers.takeFirst();
+            if (answer.isEmpty()) {
+                modal->findChild<QPushButton*>("bCancel")->click();
+                return;
+            }
+            modal->findChild<QLineEdit*>("ePassword")->setText(answer);
+            modal->findChild<QPushButton*>("bOK")->click();
+        });
+        prompt_driver.start(50);
+        message_boxes_->Take();
+        simulator_->TakeCommands();
+        emit box->activated(other);
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(labels, (QStringList{"Password Required: ADMIN", "Password Required: ADMIN"}));
+        QCOMPARE(message_boxes_->Take(), QStringList{"Incorrect password. Please try again."});
+        QCOMPARE(box->currentIndex(), current);
+        QTest::qWait(500);
+        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
+        QCOMPARE(simulator_->Get("active_group_set").toInt(), current);
+
+        answers = QStringList{"admin"};  // the simulator's administrator password
+        labels.clear();
+        emit box->activated(other);
+        QVERIFY(answers.isEmpty());
+        QStringList seen;
+        QVERIFY2(WaitForCommand(QRegularExpression(QString("^N239 0 %1\\s*$").arg(other)), &seen),
+                 qPrintable(seen.join(" | ")));
+        QTRY_COMPARE_WITH_TIMEOUT(simulator_->Get("active_group_set").toInt(), other, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), other, kWaitMs);
+        QVERIFY(message_boxes_->Take().isEmpty());
+    }
+
+    // The terminal is an administrator's: logged in for the session, it runs a command on the
+    // gateway; Password Settings sends both masks on closing; the command editor's redraw sends
+    // nothing; Logout forgets the login.
+    void terminalAndPasswordWindowsAfterAnAdministratorLogin() {
+        QVERIFY(!Child<QAction>("Logout1")->isVisible());
+        ModalAnswer login("PasswordRequiredForm", [](QWidget& prompt) {
+            prompt.findChild<QLineEdit*>("ePassword")->setText("admin");
+            prompt.findChild<QCheckBox*>("cbRememberPassword")->setChecked(true);
+            prompt.findChild<QPushButton*>("bOK")->click();
+        });
+        Child<QAction>("Terminal1")->trigger();
+        QVERIFY(login.Answered());
+        auto* terminal = Child<TCommunicationsForm>("CommunicationsForm");
+        QVERIFY(terminal->isVisible());
+        QVERIFY(Child<QAction>("Logout1")->isVisible());
+        QVERIFY(console_->Access().AdminRemembered());
+
+        terminal->Session().Enter(terminal->Session().Prompt() + "201");
+        const auto output_shown = [terminal] {
+            for (const auto& line : terminal->Session().Lines().Lines()) {
+                if (line.text.rfind("IP address ", 0) == 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(output_shown(), kWaitMs);
+        // Progress lines of the console's steps show only with Verbose ticked.
+        const auto shows = [terminal](const std::string& text) {
+            for (const auto& line : terminal->Session().Lines().Lines()) {
+                if (line.text == text) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        console_->LogVerbose("Closing serial port.");
+        QVERIFY(!shows("Closing serial port."));
+        terminal->findChild<QAction*>("mnuVerbose")->trigger();
+        console_->LogVerbose("Closing serial port.");
+        QVERIFY(shows("Closing serial port."));
+        terminal->findChild<QAction*>("mnuVerbose")->trigger();
+        terminal->close();
+
+        simulator_->TakeCommands();
+        ModalAnswer levels("AccessLevelSettingsForm", [](QWidget& window) {
+            window.findChild<QPushButton*>("bDone")->click();
+        });
+        Child<QAction>("PasswordSettings1")->trigger();  // remembered: no prompt
+        QVERIFY(levels.Answered());
+        QStringList seen;
+        QVERIFY2(WaitForCommand(QRegularExpression("^N238 4 \\d+\\s*$"), &seen),
+                 qPrintable(seen.join(" | ")));
+        QCOMPARE(seen.filter(QRegularExpression("^N238 3 \\d+\\s*$")).size(), 1);
+
+        simulator_->TakeCommands();
+        ModalAnswer editor("CommandEditor", [](QWidget& window) {
+            window.findChild<QPushButton*>("bDone")->click();
+        });
+        Child<QAction>("CommandSettings1")->trigger();
+        QVERIFY(editor.Answered());
+        QTest::qWait(500);
+        QCOMPARE(simulator_->TakeCommands(), QStringList());
+
+        Child<QAction>("Logout1")->trigger();
+        QVERIFY(!Child<QAction>("Logout1")->isVisible());
+        QVERIFY(!console_->Access().LoginRemembered());
     }
 };
 

@@ -84,6 +84,7 @@ const char* const kFirstRunFile =
     "\n"
     "[CommunicationsFormSettings]\n"
     "MaxLines=100\n"
+    "ShowTimeStamps=0\n"
     "\n"
     "[ConnectionStatusFormSettings]\n"
     "Top=0\n"
@@ -135,6 +136,7 @@ TEST_F(ApplicationSettingsTest, SavedFileLoadsBackToTheSameValues) {
     settings.FirewallIP = "1.2.3.4";
     settings.ConnectViaInternetNotLan = true;
     settings.MaxLines = 500;
+    settings.ShowTimeStamps = true;
     settings.TutorialUrl = "https://tutorial.example/zora";
     settings.SoftwareUpdatesUrl = "https://updates.example/tovix/";
     settings.SupportMail = "support@example.com";

@@ -722,6 +722,7 @@ void TForm1::About1Click() {
     ShowGuarded(MenuWindow::About, std::nullopt);
 }
 void TForm1::Logout1Click() {
+    host_.Logout();
     SetLogoutVisible(false);
 }
 

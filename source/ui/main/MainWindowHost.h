@@ -53,6 +53,8 @@ public:
     }
     virtual void ShowWindow(MenuWindow window) { static_cast<void>(window); }
     virtual bool IsSerialConnection() const { return false; }
+    // Forgets the remembered logins.
+    virtual void Logout() {}
     virtual void SetAboutFirmwareButtonEnabled(bool enabled) { static_cast<void>(enabled); }
     virtual void OpenAdvancedRadioProperties(int port_index) { static_cast<void>(port_index); }
     // 1-based installed ports for the advanced radio properties window's port selector.
