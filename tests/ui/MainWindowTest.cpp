@@ -19,8 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
@@ -29,7 +29,7 @@
 #include "tests/support/EncoderOverFakeSink.h"
 #include "tests/support/FakeAuthorizer.h"
 #include "tests/support/QtTestMain.h"
-#include "tests/ui/FakeMainView.h"
+#include "tests/ui/MainViewMirror.h"
 
 namespace {
 
@@ -100,12 +100,14 @@ class MainWindowTest final : public QObject {
     Q_OBJECT
 
 private:
-    FakeMainViewSource source;
+    std::unique_ptr<MainViewMirror> gateway;
     EncoderOverFakeSink commands;
     FakeCommandSink& sink = commands.sink;
     RecordingHost host;
     FakeAuthorizer authorizer;
     std::unique_ptr<TForm1> form;
+
+    DeviceMirror& mirror() { return gateway->Mirror(); }
 
     template <class T>
     T* Child(const char* name) {
@@ -115,9 +117,7 @@ private:
         }
         return child;
     }
-    std::vector<std::string> Sent() {
-        return commands.Take();
-    }
+    std::vector<std::string> Sent() { return commands.Take(); }
     // The colour a row's text is drawn in, as the panel's style sheet sets it.
     static QColor TextColour(QWidget* label) {
         label->ensurePolished();
@@ -136,19 +136,20 @@ private:
 
 private slots:
     void init() {
-        source = FakeMainViewSource();
-        source.Install(12);
-        source.members[0] = FakeMainViewSource::Ports({5, 2});
-        source.members[1] = FakeMainViewSource::Ports({3, 7});
+        gateway = std::make_unique<MainViewMirror>();
+        gateway->Install(12);
+        mirror().ports_monitoring_port_group[0] = MainViewMirror::Ports({5, 2});
+        mirror().ports_monitoring_port_group[1] = MainViewMirror::Ports({3, 7});
         for (int s = 0; s < kNumGroupSets; ++s) {
-            source.group_sets[s] = "Set " + std::to_string(s + 1);
+            gateway->SetGroupSetDescription(s, "Set " + std::to_string(s + 1));
         }
         sink.Clear();
         sink.switched_off = 0;
         sink.SetSendingEnabled(true);
         host = RecordingHost();
         authorizer = FakeAuthorizer();
-        form = std::make_unique<TForm1>(source, commands.encoder, sink, authorizer, &host);
+        form =
+            std::make_unique<TForm1>(gateway->Source(), commands.encoder, sink, authorizer, &host);
         form->resize(1020, 724);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -160,7 +161,7 @@ private slots:
     void cleanup() { form.reset(); }
 
     void firstShowRunsItsSteps() {
-        TForm1 other(source, commands.encoder, sink, authorizer, &host);
+        TForm1 other(gateway->Source(), commands.encoder, sink, authorizer, &host);
         sink.sent.clear();
         other.SetStoredConsolePort(-3);
         host.shown_window = &other;
@@ -182,7 +183,7 @@ private slots:
     // it shows the not-connected look with every window item disabled until the host is ready.
     void constructionLeavesTheHostAlone() {
         RecordingHost fresh;
-        TForm1 other(source, commands.encoder, sink, authorizer, &fresh);
+        TForm1 other(gateway->Source(), commands.encoder, sink, authorizer, &fresh);
         QCOMPARE(fresh.asked_for_windows, 0);
         QVERIFY(fresh.about_firmware_button.empty());
         QVERIFY(fresh.steps.empty());
@@ -264,7 +265,7 @@ private slots:
         QFETCH(int, installed);
         QFETCH(int, columns);
         QFETCH(QSize, frame);
-        source.installed = static_cast<std::uint16_t>((1u << installed) - 1);
+        mirror().installed_ports = static_cast<std::uint16_t>((1u << installed) - 1);
         form->RefreshMainView();
         QCOMPARE(Child<QFrame>("portFrame")->size(), frame);
         QSet<int> lefts;
@@ -306,9 +307,9 @@ private slots:
         QFETCH(bool, transmitting);
         QFETCH(int, image);
         QFETCH(int, tree_image);
-        const std::uint16_t bit = FakeMainViewSource::Ports({port});
-        source.port_active = receiving ? bit : 0;
-        source.last_ptt_active = transmitting ? bit : 0;
+        const std::uint16_t bit = MainViewMirror::Ports({port});
+        mirror().port_active = receiving ? bit : 0;
+        mirror().last_ptt_active = transmitting ? bit : 0;
         form->RefreshMainView();
         auto* button = Child<PatchButton>(QStringLiteral("PortButton%1").arg(port).toLatin1());
         QCOMPARE(button->ImageIndex(), image);
@@ -328,7 +329,7 @@ private slots:
         form->RefreshMainView();
         auto* timeout = Child<PatchButton>("TimeoutButton4");
         QVERIFY(timeout->isHidden());
-        source.rx_timed_out = FakeMainViewSource::Ports({4});
+        mirror().rx_timed_out = MainViewMirror::Ports({4});
         form->RefreshMainView();
         QVERIFY(timeout->isVisible());
         auto* port = Child<PatchButton>("PortButton4");
@@ -443,7 +444,7 @@ private slots:
     }
 
     void groupSetBox() {
-        source.active_group_set = 3;
+        mirror().active_group_set = 3;
         form->RefreshGroupSetsBox();
         auto* box = Child<QComboBox>("drpdwnGroupSets");
         QCOMPARE(box->count(), 10);
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(!form->PushToTalk().Keyed());
 
         // The gateway echoes the name; the caret stays where the operator left it.
-        source.group_sets[3] = "SetX P 4";
+        gateway->SetGroupSetDescription(3, "SetX P 4");
         form->RefreshGroupSetsBox();
         QCOMPARE(box->lineEdit()->cursorPosition(), 6);
 
@@ -498,7 +499,7 @@ private slots:
     void groupSetBoxTypingNeverSwitchesTheGroupSet() {
         QFETCH(QString, typed);
         QFETCH(QString, finish);
-        source.active_group_set = 3;
+        mirror().active_group_set = 3;
         form->RefreshGroupSetsBox();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -534,7 +535,7 @@ private slots:
     }
 
     void groupSetChosenFromTheOpenList() {
-        source.active_group_set = 3;
+        mirror().active_group_set = 3;
         form->RefreshGroupSetsBox();
         auto* box = Child<QComboBox>("drpdwnGroupSets");
         box->showPopup();
@@ -547,9 +548,9 @@ private slots:
     void redisplaySendsNothing() {
         // Any change event raised while the window redraws must not reach the gateway.
         sink.sent.clear();
-        source.port_active = 0x3;
-        source.rx_timed_out = 0x4;
-        source.group_sets[0] = "Changed";
+        mirror().port_active = 0x3;
+        mirror().rx_timed_out = 0x4;
+        gateway->SetGroupSetDescription(0, "Changed");
         sink.switched_off = 0;
         form->RefreshGroupSetsBox();
         QCOMPARE(sink.switched_off, 1);
@@ -565,12 +566,11 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<bool>("rows_shown");
         QTest::newRow("one radio, Tait")
-            << FakeMainViewSource::Ports({5, 2}) << 1 << "Available Destinations (Port 2)" << true;
+            << MainViewMirror::Ports({5, 2}) << 1 << "Available Destinations (Port 2)" << true;
         QTest::newRow("one radio, not controllable")
-            << FakeMainViewSource::Ports({5, 2}) << 0 << "Non Frequency Agile Radio (Port 2)"
-            << false;
+            << MainViewMirror::Ports({5, 2}) << 0 << "Non Frequency Agile Radio (Port 2)" << false;
         QTest::newRow("two radios")
-            << FakeMainViewSource::Ports({5, 2, 3}) << 1 << "No Radio Port Selected" << false;
+            << MainViewMirror::Ports({5, 2, 3}) << 1 << "No Radio Port Selected" << false;
     }
     void sidePanel() {
         QFETCH(std::uint16_t, console_group);
@@ -578,12 +578,12 @@ private slots:
         QFETCH(QString, header);
         QFETCH(bool, rows_shown);
         for (int d : {2, 7, 9}) {
-            source.destinations[d] = {"Chan " + std::to_string(d + 1),
-                                      FakeMainViewSource::Ports({2}), false};
+            gateway->SetDestination(d, "Chan " + std::to_string(d + 1), MainViewMirror::Ports({2}),
+                                    false);
         }
-        source.current[1] = 7;
-        source.kinds[1] = static_cast<PortResourceKind>(kind);
-        source.members[0] = console_group;
+        gateway->SetCurrentDestination(1, 7);
+        gateway->SetResourceKind(1, static_cast<PortResourceKind>(kind));
+        mirror().ports_monitoring_port_group[0] = console_group;
         form->RefreshMainView();
         DestinationsSidePanel& panel = form->SidePanel();
         QCOMPARE(panel.HeaderText(), header);
@@ -607,8 +607,8 @@ private slots:
 
         // A left click on another port in the tree: the panel shows that port's destinations,
         // so a row click changes the channel of the port whose rows are shown.
-        source.kinds[3] = PortResourceKind::TaitRadio;
-        source.destinations[20] = {"Port 4 only", FakeMainViewSource::Ports({4}), false};
+        gateway->SetResourceKind(3, PortResourceKind::TaitRadio);
+        gateway->SetDestination(20, "Port 4 only", MainViewMirror::Ports({4}), false);
         auto* tree = Child<ResourceTreeWidget>("ResourceTree");
         emit tree->nodeReleased(FindNode(port_groups::NodeKind::Port, 3), Qt::LeftButton, false);
         Sent();
@@ -638,11 +638,10 @@ private slots:
 
     void sidePanelWithAllDestinations() {
         for (int d = 0; d < kMaxDestinations; ++d) {
-            source.destinations[d] = {"D" + std::to_string(d), FakeMainViewSource::Ports({2}),
-                                      false};
+            gateway->SetDestination(d, "D" + std::to_string(d), MainViewMirror::Ports({2}), false);
         }
-        source.kinds[1] = PortResourceKind::TaitRadio;
-        source.current[1] = 500;
+        gateway->SetResourceKind(1, PortResourceKind::TaitRadio);
+        gateway->SetCurrentDestination(1, 500);
         form->RefreshMainView();
         DestinationsSidePanel& panel = form->SidePanel();
         QCOMPARE(panel.ScrollBox()->widget()->height(), 999 * 75);
@@ -665,7 +664,7 @@ private slots:
         QVERIFY(panel.RowBoxCount() <= 3 * screen + 1);
 
         // The current destination moves to a row in view: the highlight follows, nothing is sent.
-        source.current[1] = 997;
+        gateway->SetCurrentDestination(1, 997);
         form->CurrentDestinationChanged(1);
         QCOMPARE(TextColour(panel.RowLabel(997)), QColor(Qt::yellow));
         QCOMPARE(TextColour(panel.RowLabel(998)), QColor(Qt::white));
@@ -706,9 +705,9 @@ private slots:
         using V = std::vector<std::string>;
         QFETCH(QString, hold);
         QFETCH(QString, event);
-        source.kinds[1] = PortResourceKind::TaitRadio;
-        source.current[1] = 7;
-        source.destinations[7] = {"Fire", FakeMainViewSource::Ports({2}), true};
+        gateway->SetResourceKind(1, PortResourceKind::TaitRadio);
+        gateway->SetCurrentDestination(1, 7);
+        gateway->SetDestination(7, "Fire", MainViewMirror::Ports({2}), true);
         form->RefreshMainView();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -720,9 +719,9 @@ private slots:
             QTest::mousePress(ptt, Qt::LeftButton);
         } else {
             QTest::mousePress(Child<QPushButton>("btnSendPage"), Qt::LeftButton);
-            source.tones_active = FakeMainViewSource::Ports({5});
+            mirror().tones_active = MainViewMirror::Ports({5});
             form->TonesChanged();
-            source.tones_active = 0;
+            mirror().tones_active = 0;
             form->TonesChanged();
         }
         QVERIFY(form->PushToTalk().Keyed());
@@ -785,9 +784,9 @@ private slots:
     }
 
     void pageKeySendsPageOfSelectedRadio() {
-        source.kinds[1] = PortResourceKind::TaitRadio;
-        source.current[1] = 7;
-        source.destinations[7] = {"Fire", FakeMainViewSource::Ports({2}), true};
+        gateway->SetResourceKind(1, PortResourceKind::TaitRadio);
+        gateway->SetCurrentDestination(1, 7);
+        gateway->SetDestination(7, "Fire", MainViewMirror::Ports({2}), true);
         form->RefreshMainView();
         QVERIFY(Child<QPushButton>("btnSendPage")->isVisible());
         QTest::keyPress(form.get(), Qt::Key_P);
@@ -921,15 +920,15 @@ private slots:
         if (path.isEmpty()) {
             QSKIP("set ZT_UI_SCREENSHOT to a file name to keep a picture of the window");
         }
-        source.port_active = FakeMainViewSource::Ports({3});
-        source.last_ptt_active = FakeMainViewSource::Ports({7, 3});
-        source.rx_timed_out = FakeMainViewSource::Ports({9});
-        source.kinds[1] = PortResourceKind::TaitRadio;
+        mirror().port_active = MainViewMirror::Ports({3});
+        mirror().last_ptt_active = MainViewMirror::Ports({7, 3});
+        mirror().rx_timed_out = MainViewMirror::Ports({9});
+        gateway->SetResourceKind(1, PortResourceKind::TaitRadio);
         for (int d = 0; d < 20; ++d) {
-            source.destinations[d] = {"Channel " + std::to_string(d + 1),
-                                      FakeMainViewSource::Ports({2}), d == 3};
+            gateway->SetDestination(d, "Channel " + std::to_string(d + 1),
+                                    MainViewMirror::Ports({2}), d == 3);
         }
-        source.current[1] = 3;
+        gateway->SetCurrentDestination(1, 3);
         form->SetStatusPanelText(0, "Connected");
         form->SetStatusPanelText(1, "Trigger Data Event: ZORA>");
         form->SetStatusPanelText(2, "Remote Connection: Serial");
