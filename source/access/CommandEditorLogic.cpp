@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "source/portconfig/EditFilters.h"
 #include "zir_345/destinations.h"
 
 namespace {
@@ -15,22 +16,19 @@ constexpr std::uint16_t kAllPorts = 0x0FFF;
 
 }  // namespace
 
+// The number box is an ordinary whole-number edit: the shared filters decide.
 KeyVerdict CommandNumberKey(char key) {
-    return key == kBackspace || IsDigit(key) ? KeyVerdict::Accept : KeyVerdict::Refuse;
+    return editfilters::DigitKeyFilter({}, key) == editfilters::KeyVerdict::Accept
+               ? KeyVerdict::Accept
+               : KeyVerdict::Refuse;
 }
 
 std::optional<int> ParseCommandNumber(std::string_view text) {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), IsDigit)) {
+    const std::optional<long> number = editfilters::ParseInteger(text);
+    if (!number || *number >= kGatewayCommandCount) {
         return std::nullopt;
     }
-    int number = 0;
-    for (char digit : text) {
-        number = number * 10 + (digit - '0');
-    }
-    if (number >= kGatewayCommandCount) {
-        return std::nullopt;
-    }
-    return number;
+    return static_cast<int>(*number);
 }
 
 KeyVerdict CommandNameKey(char key, std::size_t current_length) {
