@@ -1,6 +1,7 @@
 // The group properties window offscreen over the real mirror and encoder: a redraw shows the
 // group and sends nothing, each edit sends its exact command, and the name rules.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +35,9 @@ TEST_F(GroupPropsTest, ShowsItsGroupAndSendsNothing) {
     EXPECT_EQ(Name()->text(), "North");
     EXPECT_EQ(Name()->selectedText(), "North");
     EXPECT_FALSE(Enabled()->isChecked());
+    Name()->setText("Changed");  // as a redraw would: not the operator's edit
+    window.Refresh();
+    EXPECT_EQ(Name()->text(), "North");
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(sink.SendingEnabled());
 }
@@ -92,7 +96,9 @@ TEST_F(GroupPropsTest, TheBoxEnablesAndDisablesTheGroup) {
 }
 
 TEST_F(GroupPropsTest, ANameOutsideLatin1IsRefusedWithAReason) {
-    Name()->setText(QString::fromUtf8("Nord\u20AC"));
+    QTest::keyClick(Name(), Qt::Key_End);
+    QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u20AC"));
+    QApplication::sendEvent(Name(), &euro);
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(message_boxes.texts.size(), 1u);
     EXPECT_TRUE(message_boxes.texts[0].contains("group name"))

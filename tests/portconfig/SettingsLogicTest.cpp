@@ -18,38 +18,6 @@ namespace {
 
 // ---- group properties ------------------------------------------------------------------------
 
-struct NameKeyCase {
-    const char* name;
-    char key;
-    std::size_t length;
-    bool selection;
-    bool accepted;
-};
-
-void PrintTo(const NameKeyCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class GroupNameKey : public ::testing::TestWithParam<NameKeyCase> {};
-
-TEST_P(GroupNameKey, FollowsTheNameRule) {
-    const NameKeyCase& c = GetParam();
-    EXPECT_EQ(group_props::NameKeyAccepted(c.key, c.length, c.selection), c.accepted);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, GroupNameKey,
-    ::testing::Values(NameKeyCase{"LetterInShortName", 'a', 3, false, true},
-                      NameKeyCase{"EighthLetterTakesTheNinthPlace", 'a', 8, false, true},
-                      NameKeyCase{"TenthLetterRefused", 'a', 9, false, false},
-                      NameKeyCase{"BackspaceInFullName", '\b', 9, false, true},
-                      NameKeyCase{"SelectionInFullNameIsReplaced", 'a', 9, true, true},
-                      NameKeyCase{"SemicolonRefused", ';', 2, false, false},
-                      NameKeyCase{"QuoteRefused", '"', 2, false, false},
-                      NameKeyCase{"QuoteRefusedOverASelection", '"', 9, true, false},
-                      NameKeyCase{"BlankAccepted", ' ', 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(GroupCaption, NamesTheGroupNumber) {
     EXPECT_EQ(group_props::Caption(3), "Group 3 Properties");
 }

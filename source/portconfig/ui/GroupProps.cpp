@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "source/mirror/DeviceMirror.h"
 #include "source/portconfig/GroupPropsLogic.h"
 #include "source/ui/common/GatewayText.h"
+#include "source/ui/common/LineEditFilter.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
 namespace {
@@ -40,9 +40,11 @@ TGroupProps::TGroupProps(const DeviceMirror& mirror, CommandEncoder& encoder, Co
     QFont bold = eGroupName->font();
     bold.setBold(true);
     eGroupName->setFont(bold);
-    // The key filter keeps typed names short; the limit also holds for pasted text.
-    eGroupName->setMaxLength(static_cast<int>(group_props::kMaxGroupNameLength));
-    eGroupName->installEventFilter(this);
+    // Names stay short and keep out the characters that would end their field on the gateway;
+    // only the operator's edits reach the handler.
+    LineEditFilter::Name(
+        eGroupName, editfilters::kMaxNameLength,
+        [this](const editfilters::ChangeResult&) { eGroupNameChange(eGroupName->text()); });
     cbGroupEnabled = new QCheckBox("Enabled", this);
     cbGroupEnabled->setObjectName("cbGroupEnabled");
     bDone = new QPushButton("Done", this);
@@ -56,7 +58,6 @@ TGroupProps::TGroupProps(const DeviceMirror& mirror, CommandEncoder& encoder, Co
     layout->addWidget(bDone, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(eGroupName, &QLineEdit::textChanged, this, &TGroupProps::eGroupNameChange);
     connect(cbGroupEnabled, &QCheckBox::clicked, this, &TGroupProps::cbGroupEnabledClick);
     connect(bDone, &QPushButton::clicked, this, &TGroupProps::bDoneClick);
 }
@@ -100,28 +101,6 @@ void TGroupProps::Refresh() {
         const QSignalBlocker blocker(cbGroupEnabled);
         cbGroupEnabled->setChecked(enabled);
     }
-}
-
-bool TGroupProps::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != eGroupName || event->type() != QEvent::KeyPress) {
-        return QDialog::eventFilter(watched, event);
-    }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    char typed = 0;
-    if (key->key() == Qt::Key_Backspace) {
-        typed = group_props::kBackspace;
-    } else if (!key->text().isEmpty() && key->text().at(0).unicode() >= 0x20 &&
-               key->text().at(0).unicode() != 0x7F) {
-        // A character beyond Latin-1 is let through to the change handler, which says why it
-        // cannot be stored.
-        const char16_t unicode = key->text().at(0).unicode();
-        typed = unicode > 0xFF ? '\x01' : static_cast<char>(unicode);
-    } else {
-        return QDialog::eventFilter(watched, event);  // arrows, Delete, Tab...
-    }
-    const bool accepted = group_props::NameKeyAccepted(
-        typed, static_cast<std::size_t>(eGroupName->text().size()), eGroupName->hasSelectedText());
-    return accepted ? QDialog::eventFilter(watched, event) : true;
 }
 
 void TGroupProps::eGroupNameChange(const QString& text) {
