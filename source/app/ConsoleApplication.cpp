@@ -18,6 +18,11 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/portconfig/ui/CvnNetworkSettingsForm.h"
+#include "source/portconfig/ui/GroupProps.h"
+#include "source/portconfig/ui/IOSettings.h"
+#include "source/portconfig/ui/MacroEditor.h"
+#include "source/portconfig/ui/NetworkWizardForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -186,6 +191,11 @@ struct ConsoleApplication::Parts {
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
+        for (MirrorObserver* window : std::initializer_list<MirrorObserver*>{
+                 &group_props, &network_settings, &macro_editor, &io_settings}) {
+            central.mirror.AddObserver(window);
+        }
+        central.encoder.SetNetworkSettingsDisplay(&network_settings);
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
     }
@@ -205,6 +215,17 @@ struct ConsoleApplication::Parts {
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
+    // Group, network, macro and IO settings windows.
+    TGroupProps group_props{central.mirror, central.encoder, central.link, &form};
+    TNetworkWizardForm network_wizard{central.mirror,
+                                      central.encoder,
+                                      {[this] { network_settings.accept(); },
+                                       [this] { status_form.ShowWindow(); }},
+                                      &form};
+    TCvnNetworkSettingsForm network_settings{central.mirror, central.encoder, central.link,
+                                             network_wizard, &form};
+    TMacroEditor macro_editor{central.mirror, central.encoder, central.link, &form};
+    TIOSettings io_settings{central.mirror, central.encoder, central.link, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -362,7 +383,8 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::NetworkSettings ||
+           window == MenuWindow::MacroEditor || window == MenuWindow::IoSettings;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -373,9 +395,30 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
             break;
+        case MenuWindow::NetworkSettings:
+            parts_->network_settings.ShowModal();
+            break;
+        case MenuWindow::MacroEditor:
+            parts_->macro_editor.ShowModal();
+            break;
+        case MenuWindow::IoSettings:
+            parts_->io_settings.ShowModal();
+            break;
         default:
             break;
     }
+}
+
+void ConsoleApplication::SetGroupPropertiesGroup(int group) {
+    parts_->group_props.SetGroup(group);
+}
+
+void ConsoleApplication::ShowGroupPropertiesModal() {
+    parts_->group_props.ShowModal();
+}
+
+TMacroEditor& ConsoleApplication::MacroEditorWindow() {
+    return parts_->macro_editor;
 }
 
 bool ConsoleApplication::IsSerialConnection() const {

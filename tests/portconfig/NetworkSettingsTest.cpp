@@ -106,7 +106,8 @@ TEST_F(NetworkSettingsTest, NextWithoutAChoiceStaysOnTheFirstPage) {
     EXPECT_EQ(wizard.Page(), WizardPage::Welcome);
     EXPECT_TRUE(WizardButton("bNext")->isVisible());
     EXPECT_FALSE(WizardButton("bApplyNow")->isVisible());
-    EXPECT_EQ(WizardButton("bNext")->width(), 48);
+    EXPECT_GE(WizardButton("bNext")->width(), 48);
+    EXPECT_GE(WizardButton("bNext")->width(), WizardButton("bNext")->sizeHint().width());
     WizardButton("bNext")->click();
     EXPECT_EQ(wizard.Page(), WizardPage::Welcome);
 }
@@ -122,7 +123,11 @@ TEST_F(NetworkSettingsTest, DhcpGoesToTheLastPageAndSendsNoAddresses) {
     EXPECT_EQ(wizard.Page(), WizardPage::Finished);
     EXPECT_FALSE(WizardButton("bNext")->isVisible());
     EXPECT_TRUE(WizardButton("bApplyLater")->isVisible());
-    EXPECT_EQ(WizardButton("bApplyNow")->width(), 116);
+    EXPECT_GE(WizardButton("bApplyNow")->width(), 116);
+    EXPECT_GE(WizardButton("bApplyNow")->width(), WizardButton("bApplyNow")->sizeHint().width());
+    // At the right, Cancel left of the two apply buttons.
+    EXPECT_LT(WizardButton("bCancel")->x(), WizardButton("bApplyLater")->x());
+    EXPECT_LT(WizardButton("bApplyLater")->x(), WizardButton("bApplyNow")->x());
     WizardButton("bApplyLater")->click();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"N201 1", "N201 6"}));
     EXPECT_FALSE(wizard.isVisible());

@@ -33,8 +33,8 @@ constexpr int kClientHeight = 420;
 constexpr int kFirstLineTop = 24;
 constexpr int kCommandLeft = 8;
 constexpr int kCommandWidth = 48;
-constexpr int kDataLeft = 64;
-constexpr int kDataWidth = 330;
+constexpr int kDataLeft = 88;
+constexpr int kDataWidth = 310;
 constexpr int kEditHeight = 24;
 
 QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/mirror/DeviceMirror.h"
@@ -61,7 +62,6 @@ TNetworkWizardForm::TNetworkWizardForm(const DeviceMirror& mirror, CommandEncode
     Pages->addWidget(CreateFinishedPage());
 
     button_bar_ = new QWidget(this);
-    button_bar_->setFixedHeight(32);
     bCancel = new QPushButton("Cancel", button_bar_);
     bCancel->setObjectName("bCancel");
     bNext = new QPushButton("Next->", button_bar_);
@@ -70,14 +70,18 @@ TNetworkWizardForm::TNetworkWizardForm(const DeviceMirror& mirror, CommandEncode
     bApplyLater->setObjectName("bApplyLater");
     bApplyNow = new QPushButton("Apply and Reset Now", button_bar_);
     bApplyNow->setObjectName("bApplyNow");
+    auto* buttons = new QHBoxLayout(button_bar_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
     for (QPushButton* button : {bCancel, bNext, bApplyLater, bApplyNow}) {
         button->setAutoDefault(false);
+        buttons->addWidget(button);
     }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addWidget(button_bar_);
-    setFixedSize(420, 300);
+    setFixedSize(460, 300);
 
     connect(bCancel, &QPushButton::clicked, this, &TNetworkWizardForm::bCancelClick);
     connect(bNext, &QPushButton::clicked, this, &TNetworkWizardForm::bNextClick);
@@ -164,28 +168,21 @@ void TNetworkWizardForm::ShowPage(WizardPage page) {
     PlaceButtons();
 }
 
-// The buttons sit at the right of the bar, each page showing its own.
+// The buttons sit at the right of the bar, each page showing its own. A caption wider than its
+// button in the platform's font widens the button, so it stays readable.
 void TNetworkWizardForm::PlaceButtons() {
     const network_settings::WizardButtons shown = network_settings::ButtonsOf(page_);
     bNext->setVisible(shown.next);
     bApplyLater->setVisible(shown.apply_later);
     bApplyNow->setVisible(shown.apply_now);
-    const int width =
-        shown.next ? network_settings::kNarrowButtonWidth : network_settings::kApplyButtonWidth;
-    int right = 400;
-    const auto place = [&right](QPushButton* button, int button_width) {
-        button->setFixedWidth(button_width);
-        right -= button_width;
-        button->move(right, 4);
-        right -= 6;
-    };
-    if (shown.next) {
-        place(bNext, width);
-    } else {
-        place(bApplyNow, width);
-        place(bApplyLater, width);
+    const std::pair<QPushButton*, int> widths[] = {
+        {bCancel, network_settings::kNarrowButtonWidth},
+        {bNext, network_settings::kNarrowButtonWidth},
+        {bApplyLater, network_settings::kApplyButtonWidth},
+        {bApplyNow, network_settings::kApplyButtonWidth}};
+    for (const auto& [button, width] : widths) {
+        button->setFixedWidth(std::max(width, button->sizeHint().width()));
     }
-    place(bCancel, network_settings::kNarrowButtonWidth);
 }
 
 network_settings::AddressChoice TNetworkWizardForm::Choice() const {
