@@ -37,6 +37,7 @@ class Gateway:
         self.console_mates = 0
         self.forced = {'ptt': 0, 'tones': 0}
         self.down = False
+        self.network_across_reset = None  # the pending network settings while resetting
         self.no_ping_answers = False
         self.refuse_marker_texts = True
         self.stopping = threading.Event()
@@ -329,6 +330,9 @@ class Gateway:
         with self.lock:
             log.info('gateway resetting')
             self.down = True
+            # The network settings are kept apart from the settings file: what was set before the
+            # reset takes effect now, saved or not.
+            self.network_across_reset = copy.deepcopy(self.state.get('NetworkConfigStruct'))
             for session in list(self.sessions):
                 session.on_reset()
             self.schedule(self.reset_seconds, 'boot', self._boot)
@@ -355,6 +359,9 @@ class Gateway:
         self.timers = {k: v for k, v in self.timers.items() if k == 'boot'}
         if not self.load_settings(notify=False, keep_live=False):
             self._install()
+        if self.network_across_reset is not None:
+            self.state.get('NetworkConfigStruct').update(self.network_across_reset)
+            self.network_across_reset = None
         for name in ('per_cmd_source_sync_value',):
             self.state.get(name)[:] = [0] * len(self.state.get(name))
         for name in ('port_active', 'cor_active', 'last_ptt_active', 'ptt_active', 'tones_active', 'rx_timed_out'):

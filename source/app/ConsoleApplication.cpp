@@ -26,6 +26,11 @@
 #include "source/link/ui/ConnectionStatusForm.h"
 #include "source/maintenance/LinkTerminalGateway.h"
 #include "source/maintenance/ui/CommunicationsForm.h"
+#include "source/portconfig/ui/CvnNetworkSettingsForm.h"
+#include "source/portconfig/ui/GroupProps.h"
+#include "source/portconfig/ui/IOSettings.h"
+#include "source/portconfig/ui/MacroEditor.h"
+#include "source/portconfig/ui/NetworkWizardForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -237,6 +242,11 @@ struct ConsoleApplication::Parts {
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
+        for (MirrorObserver* window : std::initializer_list<MirrorObserver*>{
+                 &group_props, &network_settings, &macro_editor, &io_settings}) {
+            central.mirror.AddObserver(window);
+        }
+        central.encoder.SetNetworkSettingsDisplay(&network_settings);
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
     }
@@ -267,6 +277,17 @@ struct ConsoleApplication::Parts {
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
+    // Group, network, macro and IO settings windows.
+    TGroupProps group_props{central.mirror, central.encoder, central.link, &form};
+    TNetworkWizardForm network_wizard{central.mirror,
+                                      central.encoder,
+                                      {[this] { network_settings.accept(); },
+                                       [this] { status_form.ShowWindow(); }},
+                                      &form};
+    TCvnNetworkSettingsForm network_settings{central.mirror, central.encoder, central.link,
+                                             network_wizard, &form};
+    TMacroEditor macro_editor{central.mirror, central.encoder, central.link, &form};
+    TIOSettings io_settings{central.mirror, central.encoder, central.link, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -441,6 +462,9 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::Terminal:
         case MenuWindow::PasswordSettings:
         case MenuWindow::CommandSettings:
+        case MenuWindow::NetworkSettings:
+        case MenuWindow::MacroEditor:
+        case MenuWindow::IoSettings:
             return true;
         default:
             return false;
@@ -464,9 +488,30 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::CommandSettings:
             parts_->command_editor.exec();
             break;
+        case MenuWindow::NetworkSettings:
+            parts_->network_settings.ShowModal();
+            break;
+        case MenuWindow::MacroEditor:
+            parts_->macro_editor.ShowModal();
+            break;
+        case MenuWindow::IoSettings:
+            parts_->io_settings.ShowModal();
+            break;
         default:
             break;
     }
+}
+
+void ConsoleApplication::SetGroupPropertiesGroup(int group) {
+    parts_->group_props.SetGroup(group);
+}
+
+void ConsoleApplication::ShowGroupPropertiesModal() {
+    parts_->group_props.ShowModal();
+}
+
+TMacroEditor& ConsoleApplication::MacroEditorWindow() {
+    return parts_->macro_editor;
 }
 
 bool ConsoleApplication::IsSerialConnection() const {

@@ -14,6 +14,7 @@ class ConnectionManager;
 class SecretStore;
 class TConnectionStatusForm;
 class TForm1;
+class TMacroEditor;
 class QWidget;
 
 class ConsoleApplication final : public MainWindowHost {
@@ -45,6 +46,11 @@ public:
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;
     bool IsSerialConnection() const override;
+    void SetGroupPropertiesGroup(int group) override;
+    void ShowGroupPropertiesModal() override;
+    // The macro editor, which the identification and courtesy-beep "Advanced" buttons open on a
+    // given macro (TMacroEditor::ShowMacro).
+    TMacroEditor& MacroEditorWindow();
 
 private:
     struct Parts;

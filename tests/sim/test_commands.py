@@ -239,6 +239,25 @@ class CommandSemanticsTest(SimTestCase):
                 time.sleep(0.05)
         self.assertEqual(self.value('radio_name')[0], 'Restored')
 
+    def test_pending_network_settings_take_effect_at_the_reset_unsaved(self):
+        self.run_case(['N201 2 10.9.8.7', 'N201 6'])
+        self.assertTrue(self.value('NetworkConfigurationChanged'))
+        self.c.send('!035!')
+        self.c.read_until_closed()
+        deadline = time.monotonic() + WAIT
+        while True:
+            try:
+                again = self.connect()
+                again.start_client()
+                break
+            except (ConnectionError, OSError, AssertionError):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+        current = self.value('CurrentNetworkConfig')
+        self.assertEqual((current['ipa'], current['dhcp']), ('10.9.8.7', 1))
+        self.assertEqual(self.value('NetworkConfigStruct')['ipa'], '10.9.8.7')
+        self.assertFalse(self.value('NetworkConfigurationChanged'))
+
     def test_received_commands_are_logged_without_passwords(self):
         self.run_case(['194 038 2 "secret1"', 'N204 01 "Logged"'])
         texts = [entry['text'] for entry in self.gw.command_log]
