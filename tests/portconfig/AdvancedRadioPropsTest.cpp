@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(f.Find<QLabel>("lblRxLevel")->text(),
                                  "RX Audio Level (Adjust to 40%) :");
                        EXPECT_FALSE(f.Find<QCheckBox>("cbAgc")->isEnabled());
+                       EXPECT_TRUE(f.Find<QCheckBox>("cbAgc")->isChecked());  // bit clear
                    }},
         RedrawCase{"IdMessagesPort1", Tab::kIdMessagesTab, 0,
                    [](F& f) {
@@ -388,7 +389,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Tab::kAudioLevelsTab,
                     1,
                     [](F& f) { Retype(f, "eRxGain", "4"); },
+                    {"N200 02 0 0 4"}},
+        ControlCase{"RxGainKeepsTheGatewaysAgcFlag",
+                    Tab::kAudioLevelsTab,
+                    1,
+                    [](F& f) {
+                        f.link.Report("<rx_agc_enabled=0x0002>\n");
+                        f.window.Refresh();
+                        Retype(f, "eRxGain", "4");
+                    },
                     {"N200 02 0 1 4"}},
+        ControlCase{"RxGainUnchangedSendsNothing",
+                    Tab::kAudioLevelsTab,
+                    1,
+                    [](F& f) { emit f.Find<QLineEdit>("eRxGain")->textEdited("50"); },
+                    {}},
         ControlCase{"EmptiedLevelSendsNothing",
                     Tab::kAudioLevelsTab,
                     1,

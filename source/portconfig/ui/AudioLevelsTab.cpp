@@ -105,7 +105,10 @@ void AudioLevelsTab::Refresh(bool port_changed) {
     ShowLevel(tone_gain_, mirror.tone_level0[port_index], port_changed);
     ShowLevel(voice_gain_, mirror.voice_gain[port_index], port_changed);
     ShowLevel(rx_gain_, static_cast<int>(mirror.rx_audio_level[port_index]), port_changed);
-    cbAgc->setChecked(PortBitSet(mirror.rx_agc_enabled, port_index));
+    // The receive level command carries 1 minus this box and the gateway stores that flag in
+    // rx_agc_enabled, so the box shows the bit's opposite: a level change then leaves the
+    // gateway's setting as it is instead of flipping it.
+    cbAgc->setChecked(!PortBitSet(mirror.rx_agc_enabled, port_index));
     const int level = mirror.current_rx_audio_level[port_index];
     pbRxLevel->setValue(std::min(level, kMeterMaximum));
     lblRxLevelPercent->setText(QString::fromStdString(LevelPercentText(level)));
