@@ -18,6 +18,7 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/portconfig/ui/AdvancedRadioProps.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -177,12 +178,17 @@ struct ConsoleApplication::Parts {
           form_geometry(form_widget_geometry),
           status_widget_geometry(status_form),
           status_geometry(status_widget_geometry),
-          secret_store(secrets) {
+          secret_store(secrets),
+          advanced_radio_props(central.mirror, central.encoder, central.link, RadioPropsHooks{},
+                               &form),
+          advanced_radio_widget_geometry(advanced_radio_props),
+          advanced_radio_geometry(advanced_radio_widget_geometry) {
         internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
         central.ConnectViews({status, form_link, peers, form_link});
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
+        central.mirror.AddObserver(&advanced_radio_props);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -217,6 +223,10 @@ struct ConsoleApplication::Parts {
     GatewayReportSizes report_sizes{settings, link_settings, link_source};
     SynchronisationProgress sync_progress{form_link, report_sizes};
     SecretStore* secret_store;
+    // Port properties; the macro editor and the VoIP window join its hooks once they exist.
+    TAdvancedRadioProps advanced_radio_props;
+    WidgetGeometryTarget advanced_radio_widget_geometry;
+    PersistentFormSettingsType advanced_radio_geometry;
     bool first_start = false;
     SavedConnectionList first_start_connections;  // as loaded, to tell whether the operator chose
     // False until the settings file was read whole: a close before that (a termination request
@@ -283,6 +293,7 @@ void ConsoleApplication::LoadApplicationSettings() {
     keep_alive.PasswordTimeoutLength = p.settings.PasswordTimeoutLength;
     p.central.Manager().SetKeepAlive(keep_alive);
     p.form_geometry.load(p.settings.MainForm);
+    p.advanced_radio_geometry.load(p.settings.AdvancedRadioPropertiesForm);
     FormGeometry status_place = p.settings.ConnectionStatusForm;
     status_place.Width = p.status_form.minimumWidth();  // it always opens at its minimum width
     p.status_geometry.load(status_place);
@@ -295,6 +306,7 @@ void ConsoleApplication::LoadApplicationSettings() {
 
 void ConsoleApplication::ApplyWindowGeometries() {
     parts_->form_geometry.apply();
+    parts_->advanced_radio_geometry.apply();
     if (parts_->status_position_saved) {
         parts_->status_geometry.apply();
     }
@@ -344,6 +356,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.CheckForUpdatesOnStartUp = p.form.CheckForUpdatesOnStartUp();
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_geometry.current();
+    p.settings.AdvancedRadioPropertiesForm = p.advanced_radio_geometry.current();
     p.settings.ConnectionStatusForm = p.status_geometry.current();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
                               KeepsSavedConnections());
@@ -380,4 +393,16 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
 
 bool ConsoleApplication::IsSerialConnection() const {
     return parts_->central.link.IsSerialLink();
+}
+
+void ConsoleApplication::OpenAdvancedRadioProperties(int port_index) {
+    parts_->advanced_radio_props.OpenOnPort(port_index);
+}
+
+void ConsoleApplication::SetAdvancedRadioPortList(const std::vector<int>& ports) {
+    parts_->advanced_radio_props.SetPortList(ports);
+}
+
+TAdvancedRadioProps& ConsoleApplication::AdvancedRadioPropertiesWindow() {
+    return parts_->advanced_radio_props;
 }

@@ -11,6 +11,7 @@
 
 class ConnectionManager;
 class SecretStore;
+class TAdvancedRadioProps;
 class TConnectionStatusForm;
 class TForm1;
 class QWidget;
@@ -42,6 +43,10 @@ public:
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;
     bool IsSerialConnection() const override;
+    void OpenAdvancedRadioProperties(int port_index) override;
+    void SetAdvancedRadioPortList(const std::vector<int>& ports) override;
+    // The "Advanced Radio Properties" window (for tests and pictures).
+    TAdvancedRadioProps& AdvancedRadioPropertiesWindow();
 
 private:
     struct Parts;

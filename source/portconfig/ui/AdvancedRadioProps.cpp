@@ -160,6 +160,13 @@ void TAdvancedRadioProps::Refresh() {
 
 void TAdvancedRadioProps::RebuildPersonalitiesList() {
     personalities_->RebuildPersonalitiesList();
+    if (isVisible()) {
+        // A slot saved or renamed on the gateway shows its new name in the user selector too.
+        const DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
+        const ChildSignalsBlocked blocked(tabs_[kPersonalitiesTab]);
+        tabs_[kPersonalitiesTab]->WindowShown();
+        tabs_[kPersonalitiesTab]->Refresh(true);
+    }
 }
 
 void TAdvancedRadioProps::drpdwnPortBoxChange(int /*index*/) {

@@ -89,6 +89,7 @@ CourtesyBeepTab::CourtesyBeepTab(RadioTabContext& context, const RadioPropsHooks
     connect(rbPreset, &QRadioButton::clicked, this, &CourtesyBeepTab::rbPresetClick);
     connect(rbCustom, &QRadioButton::clicked, this, &CourtesyBeepTab::rbCustomClick);
     connect(drpdwnPreset, &QComboBox::activated, this, &CourtesyBeepTab::drpdwnPresetSelect);
+    bBeepAdvanced->setEnabled(static_cast<bool>(hooks_.open_macro_editor));
     connect(bBeepAdvanced, &QPushButton::clicked, this, [this] {
         if (hooks_.open_macro_editor) {
             hooks_.open_macro_editor(kCourtesyBeepMacroBase + PortIndex());

@@ -50,6 +50,7 @@ IdMessagesTab::IdMessagesTab(RadioTabContext& context, const RadioPropsHooks& ho
             &IdMessagesTab::cbVoiceSameAsPort1Click);
     for (const auto& [row, voice] : {std::pair{&cw_, false}, std::pair{&voice_, true}}) {
         const bool is_voice = voice;
+        row->advanced->setEnabled(static_cast<bool>(hooks_.open_macro_editor));
         connect(row->advanced, &QPushButton::clicked, this, [this, is_voice] {
             if (hooks_.open_macro_editor) {
                 hooks_.open_macro_editor(MacroOf(is_voice));
