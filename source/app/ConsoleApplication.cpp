@@ -26,6 +26,7 @@
 #include "source/link/ui/ConnectionStatusForm.h"
 #include "source/maintenance/LinkTerminalGateway.h"
 #include "source/maintenance/ui/CommunicationsForm.h"
+#include "source/portconfig/ui/AdvancedRadioProps.h"
 #include "source/portconfig/ui/CvnNetworkSettingsForm.h"
 #include "source/portconfig/ui/GroupProps.h"
 #include "source/portconfig/ui/IOSettings.h"
@@ -225,7 +226,15 @@ struct ConsoleApplication::Parts {
           form_geometry(form_widget_geometry),
           status_widget_geometry(status_form),
           status_geometry(status_widget_geometry),
-          secret_store(secrets) {
+          secret_store(secrets),
+          advanced_radio_props(central.mirror, central.encoder, central.link,
+                               RadioPropsHooks{[this](int macro_number) {
+                                                   macro_editor.ShowMacro(macro_number);
+                                               },
+                                               {}},
+                               &form),
+          advanced_radio_widget_geometry(advanced_radio_props),
+          advanced_radio_geometry(advanced_radio_widget_geometry) {
         internal_errors.SetOwner(&form);
         prompt_on_main_window.SetWindow(&password_prompt);
         authorizer.SetLoginObserver(&logout_item);
@@ -239,6 +248,7 @@ struct ConsoleApplication::Parts {
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
         central.mirror.AddObserver(&command_editor);
+        central.mirror.AddObserver(&advanced_radio_props);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -300,6 +310,10 @@ struct ConsoleApplication::Parts {
     GatewayReportSizes report_sizes{settings, link_settings, link_source};
     SynchronisationProgress sync_progress{form_link, report_sizes};
     SecretStore* secret_store;
+    // Port properties; "Enable VoIP Streaming" joins its hooks with the VoIP window.
+    TAdvancedRadioProps advanced_radio_props;
+    WidgetGeometryTarget advanced_radio_widget_geometry;
+    PersistentFormSettingsType advanced_radio_geometry;
     bool first_start = false;
     SavedConnectionList first_start_connections;  // as loaded, to tell whether the operator chose
     // False until the settings file was read whole: a close before that (a termination request
@@ -370,6 +384,7 @@ void ConsoleApplication::LoadApplicationSettings() {
     keep_alive.PasswordTimeoutLength = p.settings.PasswordTimeoutLength;
     p.central.Manager().SetKeepAlive(keep_alive);
     p.form_geometry.load(p.settings.MainForm);
+    p.advanced_radio_geometry.load(p.settings.AdvancedRadioPropertiesForm);
     FormGeometry status_place = p.settings.ConnectionStatusForm;
     status_place.Width = p.status_form.minimumWidth();  // it always opens at its minimum width
     p.status_geometry.load(status_place);
@@ -384,6 +399,7 @@ void ConsoleApplication::LoadApplicationSettings() {
 
 void ConsoleApplication::ApplyWindowGeometries() {
     parts_->form_geometry.apply();
+    parts_->advanced_radio_geometry.apply();
     if (parts_->status_position_saved) {
         parts_->status_geometry.apply();
     }
@@ -437,6 +453,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.CheckForUpdatesOnStartUp = p.form.CheckForUpdatesOnStartUp();
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_geometry.current();
+    p.settings.AdvancedRadioPropertiesForm = p.advanced_radio_geometry.current();
     p.settings.ConnectionStatusForm = p.status_geometry.current();
     p.settings.MaxLines = p.terminal.MaxLines();
     p.settings.ShowTimeStamps = p.terminal.TimeStamps();
@@ -516,4 +533,16 @@ TMacroEditor& ConsoleApplication::MacroEditorWindow() {
 
 bool ConsoleApplication::IsSerialConnection() const {
     return parts_->central.link.IsSerialLink();
+}
+
+void ConsoleApplication::OpenAdvancedRadioProperties(int port_index) {
+    parts_->advanced_radio_props.OpenOnPort(port_index);
+}
+
+void ConsoleApplication::SetAdvancedRadioPortList(const std::vector<int>& ports) {
+    parts_->advanced_radio_props.SetPortList(ports);
+}
+
+TAdvancedRadioProps& ConsoleApplication::AdvancedRadioPropertiesWindow() {
+    return parts_->advanced_radio_props;
 }

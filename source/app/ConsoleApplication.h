@@ -12,6 +12,7 @@
 class AccessControl;
 class ConnectionManager;
 class SecretStore;
+class TAdvancedRadioProps;
 class TConnectionStatusForm;
 class TForm1;
 class TMacroEditor;
@@ -51,6 +52,10 @@ public:
     // The macro editor, which the identification and courtesy-beep "Advanced" buttons open on a
     // given macro (TMacroEditor::ShowMacro).
     TMacroEditor& MacroEditorWindow();
+    void OpenAdvancedRadioProperties(int port_index) override;
+    void SetAdvancedRadioPortList(const std::vector<int>& ports) override;
+    // The "Advanced Radio Properties" window (for tests and pictures).
+    TAdvancedRadioProps& AdvancedRadioPropertiesWindow();
 
 private:
     struct Parts;

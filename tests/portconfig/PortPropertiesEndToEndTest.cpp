@@ -1,0 +1,218 @@
+// The port properties windows in the whole console against the gateway simulator: a radio name,
+// a courtesy beep preset, a timer and a personality changed through the real windows reach the
+// simulator, and what it reports comes back into the windows. The steps build on each other.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "source/app/CommandLine.h"
+#include "source/app/ConsoleApplication.h"
+#include "source/portconfig/ui/AdvancedRadioProps.h"
+#include "source/portconfig/ui/RadioPersonalitiesForm.h"
+#include "source/portconfig/ui/RadioPropsTab.h"
+#include "source/ui/main/Main.h"
+#include "source/ui/main/PatchButton.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/GatewaySimulator.h"
+#include "tests/support/QtTestMain.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const char* const kDevicePassword = "pp-Pw#52";
+
+bool WriteSettings(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    file.write(QStringLiteral("[SavedConnectionsSection]\nItemIndex=0\nDescription0=Simulator\n"
+                              "DeviceLayer0=dlWinsock\nIP0=127.0.0.1\nComPort0=1\nBaudRate0=8\n"
+                              "Pwd0=%1\nPwdEn0=1\n[GeneralSection]\nCheckForUpdatesOnStartUp=0\n")
+                   .arg(kDevicePassword)
+                   .toUtf8());
+    return true;
+}
+
+}  // namespace
+
+class PortPropertiesEndToEndTest final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir directory_;
+    std::unique_ptr<GatewaySimulator> simulator_;
+    std::unique_ptr<ConsoleApplication> console_;
+    QStringList message_boxes_;
+    QTimer box_watch_;
+
+    TForm1& Form() { return console_->MainWindow(); }
+    TAdvancedRadioProps& Window() { return console_->AdvancedRadioPropertiesWindow(); }
+
+    template <class T>
+    T* Child(QWidget& owner, const char* name) {
+        T* child = owner.findChild<T*>(name);
+        if (child == nullptr) {
+            qFatal("missing control %s", name);
+        }
+        return child;
+    }
+    template <class T>
+    T* Control(const char* name) {
+        return Child<T>(Window(), name);
+    }
+
+    QString Updating() { return Form().StatusPanelText(3); }
+
+    // The command reached the simulator and the console has its report back.
+    bool Delivered(const QRegularExpression& pattern) {
+        QStringList seen;
+        QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired()) {
+            seen += simulator_->TakeCommands();
+            if (!seen.filter(pattern).isEmpty()) {
+                return QTest::qWaitFor([this] { return Updating().isEmpty(); }, kWaitMs);
+            }
+            QTest::qWait(100);
+        }
+        qWarning() << "not sent:" << pattern.pattern() << "seen:" << seen;
+        return false;
+    }
+
+    void ShowTab(TAdvancedRadioProps::Tab tab) {
+        Control<QTabWidget>("pcRadioProps")->setCurrentIndex(tab);
+    }
+
+    void Choose(const char* combo_name, int line) {
+        auto* combo = Control<QComboBox>(combo_name);
+        combo->setCurrentIndex(line);
+        emit combo->activated(line);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(directory_.isValid());
+        simulator_ = std::make_unique<GatewaySimulator>(kDevicePassword);
+        QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
+        const QString settings = directory_.filePath("ZoraTovixSettings.ini");
+        QVERIFY(WriteSettings(settings));
+        const CommandLineOptions options =
+            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
+                              std::to_string(simulator_->TelnetPort()), "--ftp-port",
+                              std::to_string(simulator_->FtpPort())});
+        QVERIFY(options.error.empty());
+        connect(&box_watch_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message_boxes_ << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        box_watch_.start(100);
+        console_ = std::make_unique<ConsoleApplication>(options);
+        console_->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(Form().StatusPanelText(0) == "Connected", kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+    }
+
+    void cleanupTestCase() {
+        if (console_) {
+            Form().close();
+            console_.reset();
+        }
+        if (simulator_) {
+            simulator_->Stop();
+        }
+    }
+
+    void cleanup() { QVERIFY2(message_boxes_.isEmpty(), qPrintable(message_boxes_.join(" | "))); }
+
+    // Right-clicking port 2's button opens the window on port 2; showing it sends nothing.
+    void opensFromThePortButton() {
+        // The port selector lists the installed ports (1-10) once the gateway reported them.
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QComboBox>("drpdwnPortBox")->count(), 10, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
+        simulator_->TakeCommands();
+        emit Child<PatchButton>(Form(), "PortButton2")->released(Qt::RightButton, false);
+        QVERIFY(Window().isVisible());
+        QCOMPARE(Window().PortIndex(), 1);
+        QTest::qWait(500);
+        QCOMPARE(simulator_->TakeCommands(), QStringList());
+    }
+
+    void renamesTheRadio() {
+        ShowTab(TAdvancedRadioProps::kRadioNameTab);
+        auto* name = Control<QLineEdit>("eRadioName");
+        const QString before = simulator_->Get("radio_name", 1).toString();
+        QCOMPARE(name->text(), before);
+        name->selectAll();
+        QTest::keyClicks(name, "Harbor");
+        QVERIFY(Delivered(QRegularExpression("^N204 02 \"Harbor\"$")));
+        QCOMPARE(simulator_->Get("radio_name", 1).toString(), QString("Harbor"));
+        Control<QLineEdit>("eRadioName")->clearFocus();
+        name->setText("stale");  // what a redraw must put right
+        Window().Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QString("Harbor"), kWaitMs);
+    }
+
+    void choosesACourtesyBeepPreset() {
+        ShowTab(TAdvancedRadioProps::kCourtesyBeepTab);
+        Choose("drpdwnPreset", 4);  // Comet
+        QVERIFY(Delivered(QRegularExpression("^056 393 040 01000007500000$")));
+        const QJsonArray lines = simulator_->Get("macro_storage", 93).toArray();
+        QCOMPARE(lines.size(), 3);
+        Choose("drpdwnPreset", -1);  // nothing shown, so the redraw must find it again
+        Window().Refresh();
+        QCOMPARE(Control<QComboBox>("drpdwnPreset")->currentText(), QString("Comet"));
+    }
+
+    void setsATimer() {
+        ShowTab(TAdvancedRadioProps::kTimersTab);
+        auto* hang = Control<QLineEdit>("eHangTime");
+        hang->selectAll();
+        QTest::keyClicks(hang, "4.5");
+        QVERIFY(Delivered(QRegularExpression("^N020 025 450$")));
+        QCOMPARE(simulator_->Get("timers", 25).toObject().value("rst").toInt(), 450);
+        QTRY_COMPARE_WITH_TIMEOUT(Control<UpDownButtons>("UpDownHangTime")->Position(), 450,
+                                  kWaitMs);
+    }
+
+    void loadsAndSavesPersonalities() {
+        ShowTab(TAdvancedRadioProps::kPersonalitiesTab);
+        Choose("drpdwnFactoryPersonality", 1);  // Repeater
+        QVERIFY(Delivered(QRegularExpression("^N205 0 01 02$")));
+        QCOMPARE(simulator_->Get("personality_index", 1).toObject().value("i").toInt(), 1);
+        QCOMPARE(Control<QComboBox>("drpdwnFactoryPersonality")->currentText(),
+                 QString("2. Repeater"));
+        ShowTab(TAdvancedRadioProps::kRadioTypeTab);
+        QVERIFY(Control<QRadioButton>("rbTypeRepeater")->isChecked());
+
+        ShowTab(TAdvancedRadioProps::kPersonalitiesTab);
+        Control<QPushButton>("bSavePersonality")->click();
+        TRadioPersonalitiesForm& save = Window().PersonalitiesWindow();
+        QVERIFY(save.isVisible());
+        Child<QListWidget>(save, "lstbxUserPersonalities")->setCurrentRow(6);
+        Child<QPushButton>(save, "bSave")->click();
+        QVERIFY(Delivered(QRegularExpression("^N206 02 06$")));
+        QCOMPARE(simulator_->Get("user_personalities", 6).toObject().value("name").toString(),
+                 QString("Harbor"));
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QComboBox>("drpdwnUserPersonality")->currentText(),
+                                  QString("7. Harbor"), kWaitMs);
+        QCOMPARE(Control<QComboBox>("drpdwnFactoryPersonality")->placeholderText(),
+                 QString("User Personality Selected"));
+    }
+};
+
+ZT_QTEST(PortPropertiesEndToEndTest);
+
+#include "PortPropertiesEndToEndTest.moc"
