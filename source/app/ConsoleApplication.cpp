@@ -14,6 +14,7 @@
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/audio/ui/DVRForm.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -108,8 +109,15 @@ private:
 class NoPeers final : public ConnectionPeers {
 public:
     void SetVoipConnected(bool) override {}
-    bool DvrHasOpenFtpConnection() const override { return false; }
-    void DvrDisconnectAndClearLists() override {}
+    bool DvrHasOpenFtpConnection() const override {
+        return dvr != nullptr && dvr->HasOpenFtpConnection();
+    }
+    void DvrDisconnectAndClearLists() override {
+        if (dvr != nullptr) {
+            dvr->DisconnectAndClearLists();
+        }
+    }
+    DvrManager* dvr = nullptr;
     bool SynchronizerClosedOnce() const override { return true; }
     void ShowSynchronizer() override {}
     void CloseSynchronizer() override {}
@@ -186,6 +194,8 @@ struct ConsoleApplication::Parts {
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
+        dvr_ftp_port = options.ftp_port;
+        peers.dvr = &dvr_form.Manager();
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
     }
@@ -222,6 +232,20 @@ struct ConsoleApplication::Parts {
     // False until the settings file was read whole: a close before that (a termination request
     // while the secret store is still being asked) must not save defaults over the file.
     bool settings_loaded = false;
+    // The DVR manager reaches the gateway by FTP at the address and password of the connection.
+    int dvr_ftp_port = 21;
+    TDVRForm dvr_form{{[this] {
+                           FtpConnectionSettings ftp;
+                           ftp.host = link_settings.address;
+                           ftp.port = dvr_ftp_port;
+                           ftp.password = link_settings.device_password
+                                              ? link_settings.device_password()
+                                              : std::string();
+                           return ftp;
+                       },
+                       settings.AudioEditorPath,
+                       [this](const std::string& line) { form_link.LogVerbose(line); }},
+                      &form};
 #ifdef ZT_HAVE_KEYCHAIN
     // Asked at start-up before the first connect; a locked or slow store holds it up this long
     // once (then the passwords are kept where they are and may be typed).
@@ -362,7 +386,7 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::DvrControl;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -372,6 +396,9 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             break;
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
+            break;
+        case MenuWindow::DvrControl:
+            parts_->dvr_form.ShowCentredOn(&parts_->form);
             break;
         default:
             break;
