@@ -234,18 +234,17 @@ struct ConsoleApplication::Parts {
     bool settings_loaded = false;
     // The DVR manager reaches the gateway by FTP at the address and password of the connection.
     int dvr_ftp_port = 21;
-    TDVRForm dvr_form{{[this] {
-                           FtpConnectionSettings ftp;
-                           ftp.host = link_settings.address;
-                           ftp.port = dvr_ftp_port;
-                           ftp.password = link_settings.device_password
-                                              ? link_settings.device_password()
-                                              : std::string();
-                           return ftp;
-                       },
-                       settings.AudioEditorPath,
-                       [this](const std::string& line) { form_link.LogVerbose(line); }},
-                      &form};
+    TDVRForm dvr_form{
+        {[this] {
+             FtpConnectionSettings ftp;
+             ftp.host = link_settings.address;
+             ftp.port = dvr_ftp_port;
+             ftp.password =
+                 link_settings.device_password ? link_settings.device_password() : std::string();
+             return ftp;
+         },
+         settings.AudioEditorPath, [this](const std::string& line) { form_link.LogVerbose(line); }},
+        &form};
 #ifdef ZT_HAVE_KEYCHAIN
     // Asked at start-up before the first connect; a locked or slow store holds it up this long
     // once (then the passwords are kept where they are and may be typed).
