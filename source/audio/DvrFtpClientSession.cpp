@@ -42,14 +42,20 @@ public:
     void Delete(const std::string& name) override { client_.Delete(name); }
     void MakeDir(const std::string& name) override { client_.MakeDir(name); }
     void RemoveDir(const std::string& name) override { client_.RemoveDir(name); }
-    std::string LastReply() const override { return client_.LastReply(); }
+    // Kept across operations: one that needed no exchange (a change to the directory the server
+    // is already in) leaves the previous reply standing.
+    std::string LastReply() const override { return last_reply_; }
 
 private:
     void FtpStatusText(const std::string& text) override {
+        const bool reply = IsReplyLine(text);
+        if (reply) {
+            last_reply_ = text;
+        }
         if (events_ == nullptr) {
             return;
         }
-        if (IsReplyLine(text)) {
+        if (reply) {
             events_->DvrFtpReply(text);
         } else {
             events_->DvrFtpStatus(text);
@@ -67,6 +73,7 @@ private:
     }
 
     DvrFtpEvents* events_ = nullptr;
+    std::string last_reply_;
     FtpClient client_;
 };
 

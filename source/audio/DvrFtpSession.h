@@ -46,6 +46,7 @@ public:
     virtual void Delete(const std::string& name) = 0;
     virtual void MakeDir(const std::string& name) = 0;
     virtual void RemoveDir(const std::string& name) = 0;
+    // The server's last reply line on this connection.
     virtual std::string LastReply() const = 0;
 };
 

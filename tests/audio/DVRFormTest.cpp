@@ -213,6 +213,9 @@ TEST_F(DVRFormTest, ShowingTheWindowListsTheTracks) {
     EXPECT_TRUE(Column(Tracks(), 0).contains("7"));
     EXPECT_GE(Row(Tracks(), 1, "track0001.wav"), 0);
     EXPECT_EQ(Child<QLabel>("StatusPanel0")->text(), "Client Status: Connected.");
+    // The last reply of the connection that browses the drives.
+    EXPECT_THAT(Child<QLabel>("StatusPanel2")->text().toStdString(),
+                ::testing::MatchesRegex("[0-9]{3} .*"));
     EXPECT_FALSE(Child<QPushButton>("bAddFolder")->isEnabled());
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }

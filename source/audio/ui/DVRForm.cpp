@@ -270,7 +270,9 @@ TDVRForm::TDVRForm(Setup setup, QWidget* parent)
     auto* gateway = new QWidget(central);
     BuildLocalPane(local);
     BuildGatewayPane(gateway);
-    layout->addWidget(local, 1);
+    // The gateway's lists have more columns than the local pane.
+    local->setFixedWidth(280);
+    layout->addWidget(local);
     layout->addWidget(BuildTransferPanels());
     layout->addWidget(gateway, 1);
     setCentralWidget(central);
@@ -361,7 +363,7 @@ void TDVRForm::BuildLocalPane(QWidget* pane) {
 QWidget* TDVRForm::BuildTransferPanels() {
     panels_ = new QStackedWidget;
     panels_->setObjectName("TransferPanels");
-    panels_->setFixedWidth(110);
+    panels_->setFixedWidth(104);
 
     auto* standard = new QWidget;
     standard->setObjectName("StandardTransferPanel");
