@@ -73,10 +73,17 @@ public:
     }
     void Rename(const std::string& from, const std::string& to) override {
         Operation("RNFR " + Absolute(from) + " RNTO " + Absolute(to));
+        Forget(Absolute(from));
     }
-    void Delete(const std::string& name) override { Operation("DELE " + Absolute(name)); }
+    void Delete(const std::string& name) override {
+        Operation("DELE " + Absolute(name));
+        Forget(Absolute(name));
+    }
     void MakeDir(const std::string& name) override { Operation("MKD " + Absolute(name)); }
-    void RemoveDir(const std::string& name) override { Operation("RMD " + Absolute(name)); }
+    void RemoveDir(const std::string& name) override {
+        Operation("RMD " + Absolute(name));
+        Forget(Absolute(name));
+    }
     std::string LastReply() const override { return "226 Transfer complete."; }
 
     // The recorded commands other than connecting, directory changes and listings.
@@ -92,6 +99,16 @@ public:
     }
 
 private:
+    // A deleted, removed or renamed entry leaves its directory's listing.
+    void Forget(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        auto& lines = dirs[slash == 0 ? "/" : path.substr(0, slash)];
+        const std::string ending = " " + path.substr(slash + 1);
+        std::erase_if(lines, [&](const std::string& line) {
+            return line.size() >= ending.size() &&
+                   line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+        });
+    }
     std::string Absolute(const std::string& name) const {
         if (!name.empty() && name[0] == '/') {
             return name;

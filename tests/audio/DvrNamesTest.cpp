@@ -132,6 +132,14 @@ TEST(DvrListing, DriveListStartsWithTheParentAndMarksDirectories) {
     EXPECT_EQ(items[3].size, 10u);
 }
 
+TEST(DvrListing, ANameKeepsItsQuestionMark) {
+    // Cutting it there would make rename and delete address another file.
+    const auto items = DvrDriveItems({FileLine("why?.wav"), FileLine("a?b")});
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].name, "a?b");
+    EXPECT_EQ(items[2].name, "why?.wav");
+}
+
 TEST(DvrListing, TrackListShowsTheNumberOrInvalid) {
     const auto items = DvrTrackItems({FileLine("track0012.wav", 5), FileLine("mytrack5.wav", 6),
                                       FileLine("track0002.wav", 7), DirLine("sub")});
