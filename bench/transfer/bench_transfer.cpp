@@ -1,6 +1,7 @@
 // Transfer speed against the same peers the tests use, each beside a reference client on the
-// same peer in the same run: YMODEM to lrzsz rb (reference: lrzsz sb -k) over a pty, and an
-// 8 MB FTP upload to pyftpdlib (reference: the curl command line), both in active mode.
+// same peer in the same run: YMODEM to lrzsz rb (reference: lrzsz sb -k) over a pty, an 8 MB FTP
+// upload to pyftpdlib, and the DVR manager's download of a 64 MB recording from the gateway
+// simulator's FTP server (reference for both: the curl command line), all in active mode.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +15,8 @@
 #include <map>
 
 #include "PeerProcess.h"
+#include "source/audio/DvrFtpSession.h"
+#include "source/audio/DvrManager.h"
 #include "source/transfer/FdBytePort.h"
 #include "source/transfer/FtpClient.h"
 #include "source/transfer/YmodemSender.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr std::size_t kYmodemBytes = 1024 * 1024;
 constexpr std::size_t kFtpBytes = 8 * 1024 * 1024;
+constexpr std::size_t kDvrBytes = 64 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -264,6 +268,182 @@ void BM_FtpUpload8MB_CurlCli(benchmark::State& state) {
     Record(state, "ftp_curl", total, runs, kFtpBytes);
 }
 
+// The gateway simulator with a 64 MB recording on its RAM disk.
+struct DvrBench {
+    TempDir state;
+    TempDir work;
+    std::unique_ptr<PeerProcess> simulator;
+    int port = 0;
+    const std::string password = "bench-Pw#64";
+    const std::string remote = "/dvr/ramdisk/long_recording.wav";
+
+    DvrBench() {
+        WriteFile(work / "password", std::vector<std::uint8_t>(password.begin(), password.end()));
+        PeerProcess::Options options;
+        options.argv = {Python(),
+                        ZT_SIMULATOR_SCRIPT,
+                        "--state-dir",
+                        state.Path().string(),
+                        "--password-file",
+                        (work / "password").string(),
+                        "--heartbeat-seconds",
+                        "0"};
+        options.pipe_stdio = true;
+        simulator = std::make_unique<PeerProcess>(options);
+        while (port == 0) {
+            const std::string line = simulator->ReadLine();
+            const auto ftp = line.find(" ftp=");
+            if (line.rfind("LISTENING", 0) == 0 && ftp != std::string::npos) {
+                port = std::stoi(line.substr(ftp + 5));
+            }
+        }
+        WriteFile(state / "dvr/ramdisk/long_recording.wav", PatternBytes(kDvrBytes, 7));
+    }
+
+    FtpConnectionSettings Settings() const {
+        FtpConnectionSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = port;
+        settings.user = "root";
+        settings.password = password;
+        return settings;
+    }
+};
+
+DvrBench& SharedDvr() {
+    static DvrBench bench;
+    return bench;
+}
+
+bool Complete(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::file_size(path, error) == kDvrBytes && !error;
+}
+
+// As the DVR manager's connection does it, login included: connect, download, disconnect.
+void BM_DvrDownload64MB_ZoraTovix(benchmark::State& state) {
+    DvrBench& dvr = SharedDvr();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir local;
+        NoEventPump pump;
+        const auto start = Clock::now();
+        auto session = MakeDvrFtpClientSession(pump);
+        session->Connect(dvr.Settings());
+        session->Download(dvr.remote, (local / "copy.wav").string());
+        session->Disconnect();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!Complete(local / "copy.wav")) {
+            state.SkipWithError("download incomplete");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "dvr_zoratovix", total, runs, kDvrBytes);
+}
+
+// The manager's "<<<<" on the RAM disk's listing, with the window's connections already open.
+class NoDvrWindow final : public DvrWindow {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool Confirm(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> PromptText(const std::string&, const std::string&,
+                                          const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<int> PromptNumber(const std::string&, const std::string&, int) override {
+        return std::nullopt;
+    }
+    void ShowScreen(const DvrScreen&) override {}
+    void ShowDriveItems(const std::vector<DvrDriveItem>&) override {}
+    void ShowTrackItems(const std::vector<DvrTrackItem>&) override {}
+    void ShowClientStatus(const std::string&) override {}
+    void ShowLastReply(const std::string&) override {}
+    void ShowProgress(DvrBar, std::uint64_t, std::uint64_t) override {}
+    void RereadLocalFolder() override {}
+    void ShowBusy(bool) override {}
+    bool StartProgram(const std::string&, const std::optional<std::string>&) override {
+        return false;
+    }
+    std::optional<std::string> ChooseExecutable() override { return std::nullopt; }
+
+    std::vector<std::string> messages;
+};
+
+void BM_DvrDownload64MB_DvrManagerConnected(benchmark::State& state) {
+    DvrBench& dvr = SharedDvr();
+    NoEventPump pump;
+    auto a = MakeDvrFtpClientSession(pump);
+    auto b = MakeDvrFtpClientSession(pump);
+    NoDvrWindow window;
+    std::string editor;
+    DvrManager manager({*a, *b, window, [&] { return dvr.Settings(); }, editor, nullptr});
+    manager.Reconnect();
+    manager.SelectView(DvrViewKind::kControllerRam);
+    int row = -1;
+    for (size_t i = 0; i < manager.DriveItems().size(); ++i) {
+        if (manager.DriveItems()[i].name == "long_recording.wav") {
+            row = static_cast<int>(i);
+        }
+    }
+    if (row < 0 || !window.messages.empty()) {
+        state.SkipWithError("the RAM disk listing has no recording");
+        return;
+    }
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir local;
+        const auto start = Clock::now();
+        manager.DownloadFromDrive({row}, local.Path().string());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!Complete(local / "long_recording.wav") || !window.messages.empty()) {
+            state.SkipWithError("download failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "dvr_manager", total, runs, kDvrBytes);
+}
+
+void BM_DvrDownload64MB_CurlCli(benchmark::State& state) {
+    DvrBench& dvr = SharedDvr();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TempDir local;
+        const auto start = Clock::now();
+        PeerProcess::Options options;
+        options.argv = {
+            "curl",
+            "-s",
+            "-S",
+            "-P",
+            "-",
+            "-u",
+            "root:" + dvr.password,
+            "-o",
+            (local / "copy.wav").string(),
+            "ftp://127.0.0.1:" + std::to_string(dvr.port) + "/%2F" + dvr.remote.substr(1)};
+        PeerProcess curl(options);
+        const int status = curl.Wait();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (status != 0 || !Complete(local / "copy.wav")) {
+            state.SkipWithError("curl download failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    Record(state, "dvr_curl", total, runs, kDvrBytes);
+}
+
 }  // namespace
 
 // rb stalls either sender for seconds now and then (see YmodemTimings); several runs each
@@ -272,6 +452,18 @@ BENCHMARK(BM_YmodemToRb_ZoraTovix)->UseManualTime()->Iterations(5)->Unit(benchma
 BENCHMARK(BM_YmodemToRb_LrzszSb)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FtpUpload8MB_ZoraTovix)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FtpUpload8MB_CurlCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DvrDownload64MB_ZoraTovix)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DvrDownload64MB_DvrManagerConnected)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DvrDownload64MB_CurlCli)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -287,5 +479,7 @@ int main(int argc, char** argv) {
     };
     ratio("ymodem_sb", "ymodem_zoratovix");
     ratio("ftp_curl", "ftp_zoratovix");
+    ratio("dvr_curl", "dvr_zoratovix");
+    ratio("dvr_curl", "dvr_manager");
     return 0;
 }

@@ -38,11 +38,23 @@ def _wav(seconds, freq):
             samples)
 
 
+def _prepare_usb_drive(usb_dir):
+    """A USB stick as a site would bring it: a folder of announcements and a loose recording."""
+    os.makedirs(usb_dir, exist_ok=True)
+    if os.listdir(usb_dir):
+        return
+    os.makedirs(os.path.join(usb_dir, 'Announcements'))
+    for name, freq in (('Announcements/shift_change.wav', 550), ('Announcements/closing.wav', 330),
+                       ('evacuation.wav', 990)):
+        with open(os.path.join(usb_dir, name), 'wb') as f:
+            f.write(_wav(0.25, freq))
+
+
 def prepare_state_dir(state_dir, usb):
     for sub in ('mnt/permanent/settings', 'dvr/selected', 'dvr/ramdisk', 'root'):
         os.makedirs(os.path.join(state_dir, sub), exist_ok=True)
     if usb:
-        os.makedirs(os.path.join(state_dir, 'mnt/usb'), exist_ok=True)
+        _prepare_usb_drive(os.path.join(state_dir, 'mnt/usb'))
     selected = os.path.join(state_dir, 'dvr/selected')
     if not os.listdir(selected):
         for track, freq in ((1, 440), (2, 660), (7, 880)):

@@ -20,6 +20,7 @@
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/audio/ui/DVRForm.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -122,8 +123,15 @@ private:
 class NoPeers final : public ConnectionPeers {
 public:
     void SetVoipConnected(bool) override {}
-    bool DvrHasOpenFtpConnection() const override { return false; }
-    void DvrDisconnectAndClearLists() override {}
+    bool DvrHasOpenFtpConnection() const override {
+        return dvr != nullptr && dvr->HasOpenFtpConnection();
+    }
+    void DvrDisconnectAndClearLists() override {
+        if (dvr != nullptr) {
+            dvr->DisconnectAndClearLists();
+        }
+    }
+    DvrManager* dvr = nullptr;
     bool SynchronizerClosedOnce() const override { return true; }
     void ShowSynchronizer() override {}
     void CloseSynchronizer() override {}
@@ -257,6 +265,8 @@ struct ConsoleApplication::Parts {
             central.mirror.AddObserver(window);
         }
         central.encoder.SetNetworkSettingsDisplay(&network_settings);
+        dvr_ftp_port = options.ftp_port;
+        peers.dvr = &dvr_form.Manager();
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
     }
@@ -319,6 +329,19 @@ struct ConsoleApplication::Parts {
     // False until the settings file was read whole: a close before that (a termination request
     // while the secret store is still being asked) must not save defaults over the file.
     bool settings_loaded = false;
+    // The DVR manager reaches the gateway by FTP at the address and password of the connection.
+    int dvr_ftp_port = 21;
+    TDVRForm dvr_form{
+        {[this] {
+             FtpConnectionSettings ftp;
+             ftp.host = link_settings.address;
+             ftp.port = dvr_ftp_port;
+             ftp.password =
+                 link_settings.device_password ? link_settings.device_password() : std::string();
+             return ftp;
+         },
+         settings.AudioEditorPath, [this](const std::string& line) { form_link.LogVerbose(line); }},
+        &form};
 #ifdef ZT_HAVE_KEYCHAIN
     // Asked at start-up before the first connect; a locked or slow store holds it up this long
     // once (then the passwords are kept where they are and may be typed).
@@ -482,6 +505,7 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::NetworkSettings:
         case MenuWindow::MacroEditor:
         case MenuWindow::IoSettings:
+        case MenuWindow::DvrControl:
             return true;
         default:
             return false;
@@ -513,6 +537,9 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             break;
         case MenuWindow::IoSettings:
             parts_->io_settings.ShowModal();
+            break;
+        case MenuWindow::DvrControl:
+            parts_->dvr_form.ShowCentredOn(&parts_->form);
             break;
         default:
             break;

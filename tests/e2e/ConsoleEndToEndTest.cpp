@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <functional>
@@ -430,6 +432,24 @@ private slots:
 
     // Push-to-talk is held by the Space bar when the connection goes; the reconnected console
     // must not key the radio again although the key was never seen released.
+    // "DVR Control..." opens the DVR manager, which logs in to the gateway's FTP server with the
+    // connection's address and device password and lists the tracks.
+    void dvrControlShowsTheGatewaysTracks() {
+        QAction* item = Form().findChild<QAction*>("DVRControl1");
+        QVERIFY(item != nullptr);
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        auto* window = Form().findChild<QMainWindow*>("DVRForm");
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        auto* tracks = window->findChild<QTreeWidget*>("lvTracks");
+        QTRY_VERIFY_WITH_TIMEOUT(tracks->topLevelItemCount() == 3, kWaitMs);
+        QCOMPARE(tracks->topLevelItem(2)->text(1), QString("track0007.wav"));
+        QCOMPARE(window->findChild<QLabel*>("lblHeading")->text(),
+                 QString("DVR Tracks (/dvr/selected)"));
+        window->hide();
+    }
+
     void reconnectsAfterTheGatewayDropsTheConnection() {
         Form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Form()));

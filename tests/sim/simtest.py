@@ -204,6 +204,7 @@ class SimTestCase(unittest.TestCase):
     boot_loader = False
     heartbeat_seconds = 0
     store_marker_texts = False
+    usb = False
 
     def setUp(self):
         self.state_dir = tempfile.mkdtemp(prefix='zora-sim-test-')
@@ -211,7 +212,7 @@ class SimTestCase(unittest.TestCase):
         self.sim = Simulator(self.state_dir, password=PASSWORD, serial_pty=self.serial_pty,
                              boot_loader=self.boot_loader, reset_seconds=0.3, autoboot_step=0.1,
                              heartbeat_seconds=self.heartbeat_seconds,
-                             store_marker_texts=self.store_marker_texts).start()
+                             store_marker_texts=self.store_marker_texts, usb=self.usb).start()
         self.gw = self.sim.gw
         self.clients = []
 

@@ -71,3 +71,45 @@ class FtpTest(SimTestCase):
         with self.assertRaises(ftplib.error_perm):
             ftp.storbinary('STOR /escape/planted.bin', io.BytesIO(b'x'))
         self.assertEqual(os.listdir(outside), [])
+
+
+class DvrDirectoriesTest(SimTestCase):
+    """The directories the DVR manager browses: tracks, the RAM disk and the USB drive."""
+
+    usb = True
+
+    def ftp(self):
+        ftp = ftplib.FTP()
+        ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=10)
+        ftp.login('root', PASSWORD)
+        self.addCleanup(ftp.close)
+        return ftp
+
+    def test_the_usb_drive_holds_a_folder_and_a_recording(self):
+        ftp = self.ftp()
+        ftp.cwd('/mnt/usb')
+        lines = []
+        ftp.retrlines('LIST', lines.append)
+        self.assertTrue(any(line.startswith('d') and line.endswith(' Announcements') for line in lines), lines)
+        self.assertTrue(any(line.endswith(' evacuation.wav') for line in lines), lines)
+        self.assertEqual(sorted(os.path.basename(n) for n in ftp.nlst('/mnt/usb/Announcements')),
+                         ['closing.wav', 'shift_change.wav'])
+
+    def test_tracks_and_ram_disk_take_uploads_and_renames(self):
+        ftp = self.ftp()
+        ftp.cwd('/dvr/ramdisk')
+        ftp.storbinary('STOR greeting.wav', io.BytesIO(b'RIFF....WAVE'))
+        ftp.rename('/dvr/ramdisk/greeting.wav', '/dvr/selected/track0012.wav')
+        self.assertIn('track0012.wav', [os.path.basename(n) for n in ftp.nlst('/dvr/selected')])
+        ftp.mkd('/dvr/ramdisk/clips')
+        ftp.rmd('/dvr/ramdisk/clips')
+
+
+class NoUsbDriveTest(SimTestCase):
+    def test_without_a_usb_drive_its_directory_is_missing(self):
+        ftp = ftplib.FTP()
+        ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=10)
+        ftp.login('root', PASSWORD)
+        self.addCleanup(ftp.close)
+        with self.assertRaises(ftplib.error_perm):
+            ftp.cwd('/mnt/usb')
