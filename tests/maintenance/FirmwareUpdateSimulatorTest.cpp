@@ -119,12 +119,12 @@ TEST_F(FirmwareUpdateAgainstTheSimulator, NetworkRoadUploadsFlashesRebootsAndRec
     console->manager.Dispatch(START_FIRMWARE_UPDATE);
     ASSERT_TRUE(ReconnectedAfterUpdate(first, 60000));
 
-    EXPECT_THAT(StatesSince(first),
-                ElementsAre(StartingFirmwareUpdate, TransferringImageViaFtp, SavingSettings,
-                            ExitingClient, PreparingToBurnFlash, ProgrammingFlashNetwork,
-                            Rebooting, WaitingToReconnect, OpeningConnection, WaitingForConnection,
-                            StartingClient, EnablingMonitoring, PreparingToSynchronize,
-                            Synchronizing, Connected));
+    EXPECT_THAT(
+        StatesSince(first),
+        ElementsAre(StartingFirmwareUpdate, TransferringImageViaFtp, SavingSettings, ExitingClient,
+                    PreparingToBurnFlash, ProgrammingFlashNetwork, Rebooting, WaitingToReconnect,
+                    OpeningConnection, WaitingForConnection, StartingClient, EnablingMonitoring,
+                    PreparingToSynchronize, Synchronizing, Connected));
     EXPECT_EQ(Flash(), image_);
     EXPECT_TRUE(Logged("FTP connected (1)."));
     EXPECT_TRUE(Logged("FTP file transfer completed successfully."));
@@ -192,17 +192,27 @@ TEST_P(NetworkRoadFailure, EndsWhereTheOperatorCanCarryOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkRoadFailure,
-    ::testing::Values(
-        NetworkFailureCase{"RefusedFtpLogin", "ftp_refuse_login", {}, Connected,
-                           "Transfer Error...: Couldn't open FTP connection", false},
-        NetworkFailureCase{"UploadCutHalfWay", "ftp_cut_upload", {{"bytes", 200 * 1024}},
-                           WaitingToReconnect,
-                           "Reconnecting...: Unable to Send File.  Please try again.", false},
-        NetworkFailureCase{"BurnFailed", "burn_fail", {}, SavingSettings,
-                           "Flash programming failed: the gateway reported \"Burn Failed.\".  "
-                           "Its firmware was not replaced.  Please try the update again.  "
-                           "Reconnecting...",
-                           false}),
+    ::testing::Values(NetworkFailureCase{"RefusedFtpLogin",
+                                         "ftp_refuse_login",
+                                         {},
+                                         Connected,
+                                         "Transfer Error...: Couldn't open FTP connection",
+                                         false},
+                      NetworkFailureCase{"UploadCutHalfWay",
+                                         "ftp_cut_upload",
+                                         {{"bytes", 200 * 1024}},
+                                         WaitingToReconnect,
+                                         "Reconnecting...: Unable to Send File.  Please try again.",
+                                         false},
+                      NetworkFailureCase{
+                          "BurnFailed",
+                          "burn_fail",
+                          {},
+                          SavingSettings,
+                          "Flash programming failed: the gateway reported \"Burn Failed.\".  "
+                          "Its firmware was not replaced.  Please try the update again.  "
+                          "Reconnecting...",
+                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpdateAgainstTheSimulator, NetworkUpdateRefusedAtVersion3_17) {
@@ -256,7 +266,8 @@ TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
                             EnablingMonitoring, PreparingToSynchronize, Synchronizing, Connected));
     EXPECT_EQ(Flash(), image_);
     const std::string received = console->view.received;
-    EXPECT_THAT(received, HasSubstr("loady 0x1000000"));
+    EXPECT_THAT(console->main_window.verbose_log,
+                Contains("Sending command to enable receiver: loady 0x1000000\r"));
     EXPECT_THAT(received, HasSubstr("## Total Size      = 0x"));
     EXPECT_THAT(received, HasSubstr("eeprom write 0x1000000 0x80000 0xD80000"));
     EXPECT_TRUE(Logged("Transfer Started..."));

@@ -108,8 +108,7 @@ struct ImageCase {
     const char* refusal;  // part of the message
 };
 
-class ImageFileTest : public FirmwareUpdateTest,
-                      public ::testing::WithParamInterface<ImageCase> {};
+class ImageFileTest : public FirmwareUpdateTest, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessItFitsThePartition) {
     const ImageCase& c = GetParam();
@@ -130,8 +129,7 @@ TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessItFitsThePartition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageFileTest,
-    ::testing::Values(ImageCase{"Empty", 0, false, "is empty"},
-                      ImageCase{"OneByte", 1, true, ""},
+    ::testing::Values(ImageCase{"Empty", 0, false, "is empty"}, ImageCase{"OneByte", 1, true, ""},
                       ImageCase{"FillsThePartition", 0xD80000, true, ""},
                       ImageCase{"OneByteTooLarge", 0xD80001, false, "14155777 bytes, more than"}),
     [](const auto& info) { return std::string(info.param.name); });
