@@ -9,6 +9,7 @@ std::optional<std::string> FirmwareDialogsQt::ChooseImage(const std::string& fol
                                                           const std::string& file_name) {
     QFileDialog dialog(owner_);
     dialog.setObjectName("OpenDialog1");
+    dialog.setWindowTitle("Open Firmware Image");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters({"firmware files (*.ezip *.elf *.bin)", "all (*)"});
