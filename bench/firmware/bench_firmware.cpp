@@ -17,11 +17,11 @@
 #include <fstream>
 #include <map>
 
-#include "tests/transfer/PeerProcess.h"
 #include "source/maintenance/FirmwareUpdate.h"
 #include "source/transfer/FdBytePort.h"
 #include "tests/integration/ConsoleCore.h"
 #include "tests/support/GatewaySimulator.h"
+#include "tests/transfer/PeerProcess.h"
 
 namespace {
 
@@ -201,10 +201,16 @@ void BM_NetworkRoad14MB_CurlCliUpload(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         PeerProcess::Options options;
-        options.argv = {"curl", "-s", "-S", "-P", "-", "--netrc-file", netrc.string(), "-T",
+        options.argv = {"curl",
+                        "-s",
+                        "-S",
+                        "-P",
+                        "-",
+                        "--netrc-file",
+                        netrc.string(),
+                        "-T",
                         (net.local / "zora-firmware.bin").string(),
-                        "ftp://127.0.0.1:" + std::to_string(net.gateway.FtpPort()) +
-                            "/update.bin"};
+                        "ftp://127.0.0.1:" + std::to_string(net.gateway.FtpPort()) + "/update.bin"};
         PeerProcess curl(options);
         const int status = curl.Wait();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -183,9 +183,10 @@ struct ConsoleApplication::Parts {
                                }
                            }),
           firmware_line(central.serial_port, firmware_pump),
-          firmware_update({firmware_progress, firmware_dialogs, firmware_line, link_source,
-                           firmware_pump, [this](const std::string& line) { form_link.LogVerbose(line); }},
-                          FirmwareOptions(options)),
+          firmware_update(
+              {firmware_progress, firmware_dialogs, firmware_line, link_source, firmware_pump,
+               [this](const std::string& line) { form_link.LogVerbose(line); }},
+              FirmwareOptions(options)),
           connection_window(link_settings, authorizer,
                             {[this] { central.link.CloseLink(); },
                              [this] {

@@ -805,9 +805,9 @@ TEST_F(ConnectionManagerTest, BurnFailedReportsAndReconnects) {
     EXPECT_EQ(timer.intervals.back(), 1000);
     EXPECT_EQ(firmware.calls.back(),
               "Detail The gateway reported \"Burn Failed.\": the firmware image was not written.");
-    EXPECT_NE(std::find(firmware.calls.begin(), firmware.calls.end(),
-                        "Status Flash programming failed."),
-              firmware.calls.end());
+    EXPECT_NE(
+        std::find(firmware.calls.begin(), firmware.calls.end(), "Status Flash programming failed."),
+        firmware.calls.end());
     ASSERT_EQ(main_window.messages.size(), 1u);
     EXPECT_NE(main_window.messages[0].find("Burn Failed."), std::string::npos);
     Tick();
@@ -869,8 +869,7 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkUpdateCase{"UploadedAt3_18", "V3.18 Oct 14 2026", FtpUploadOutcome::Succeeded,
                           SavingSettings},
         // Without its "V" the number is still read: 3.17 stays refused, 3.16 goes ahead.
-        NetworkUpdateCase{"RefusedAt3_17WithoutV", "3.17", FtpUploadOutcome::Succeeded,
-                          Connected},
+        NetworkUpdateCase{"RefusedAt3_17WithoutV", "3.17", FtpUploadOutcome::Succeeded, Connected},
         NetworkUpdateCase{"UploadedAt3_16WithoutV", "3.16", FtpUploadOutcome::Succeeded,
                           SavingSettings}),
     [](const auto& info) { return std::string(info.param.name); });
