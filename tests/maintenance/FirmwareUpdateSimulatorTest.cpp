@@ -188,6 +188,11 @@ TEST_P(NetworkRoadFailure, EndsWhereTheOperatorCanCarryOn) {
     EXPECT_THAT(messages, ElementsAre(c.message));
     EXPECT_EQ(!Flash().isEmpty(), c.flash_written);
     EXPECT_FALSE(progress_.visible);
+    // "Programming Flash" is announced only after a whole upload.
+    const bool uploaded = c.state_after_upload == SavingSettings;
+    EXPECT_EQ(std::count(progress_.details.begin(), progress_.details.end(),
+                         "Programming Flash (this may occasionally take up to 10 minutes)..."),
+              uploaded ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
