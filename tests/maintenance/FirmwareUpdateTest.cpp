@@ -108,6 +108,10 @@ struct ImageCase {
     const char* refusal;  // part of the message
 };
 
+void PrintTo(const ImageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImageFileTest : public FirmwareUpdateTest, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessItFitsThePartition) {
