@@ -46,6 +46,8 @@ def parse_args(argv):
                    help='firmware version reported in BuildDateTimeCurrent (default V3.18)')
     p.add_argument('--reset-seconds', type=float, default=3.0,
                    help='how long the gateway stays away after a reset (default 3)')
+    p.add_argument('--flash-seconds', type=float, default=20.0,
+                   help='how long programming the flash takes (ddwrapper, dd, eeprom write; default 20)')
     p.add_argument('--autoboot-seconds', type=float, default=1.0,
                    help='length of one step of the boot loader countdown (default 1)')
     p.add_argument('--heartbeat-seconds', type=float, default=1.0,
@@ -76,7 +78,7 @@ def device_password(args):
 
 
 def make_simulator(args, state_dir):
-    return Simulator(state_dir, host=args.host, telnet_port=args.telnet_port, ftp_port=args.ftp_port,
+    sim = Simulator(state_dir, host=args.host, telnet_port=args.telnet_port, ftp_port=args.ftp_port,
                      control_port=args.control_port, serial_pty=args.serial_pty, password=device_password(args),
                      firmware=args.firmware, user_password=args.user_password,
                      admin_password=args.admin_password, reset_seconds=args.reset_seconds,
@@ -84,6 +86,8 @@ def make_simulator(args, state_dir):
                      verbose=args.verbose, voip_port=args.voip_port, voip_console_port=args.voip_console_port,
                      voip_echo=args.voip_echo, heartbeat_seconds=args.heartbeat_seconds,
                      demo_activity=args.demo_activity, store_marker_texts=args.store_marker_texts)
+    sim.gw.flash_seconds = args.flash_seconds
+    return sim
 
 
 def main(argv=None):

@@ -387,6 +387,8 @@ class Gateway:
     next_heartbeat = 0.0
     pending_firmware = None
     damaged_image = None  # the boot loader's complaint about the flashed image, if any
+    flash_seconds = 20.0  # how long programming the flash takes
+    firmware_faults = None  # see firmware.py
 
     def ftp_home(self):
         return os.path.join(self.state_dir, 'root')

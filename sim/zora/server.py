@@ -10,6 +10,7 @@ import struct
 import threading
 import tty
 
+from . import firmware
 from .gateway import Gateway
 from .session import ConsoleSession, SocketTransport, FdTransport
 from .voip import VoipEndpoint
@@ -231,7 +232,9 @@ class Simulator:
         from pyftpdlib.handlers import FTPHandler
         from pyftpdlib.servers import FTPServer
 
-        authorizer = DummyAuthorizer()
+        from pyftpdlib.handlers import DTPHandler
+        authorizer_class, dtp_class = firmware.ftp_classes(self.gw, DummyAuthorizer, DTPHandler)
+        authorizer = authorizer_class()
         authorizer.add_user('root', password, os.path.abspath(state_dir), perm='elradfmwMT')
 
         class GatewayFtpHandler(FTPHandler):
@@ -243,6 +246,7 @@ class Simulator:
                 self.fs.cwd = '/root'
 
         GatewayFtpHandler.authorizer = authorizer
+        GatewayFtpHandler.dtp_handler = dtp_class
         server = FTPServer((host, port), GatewayFtpHandler)
         server.max_cons = 16
         return server
@@ -399,6 +403,8 @@ class ControlHandler:
 
     def do_fault(self, request):
         kind = request['kind']
+        if firmware.handle_fault(self.gw, request):
+            return {}
         if kind == 'no_ping':
             self.gw.no_ping_answers = bool(request.get('on', True))
             return {}

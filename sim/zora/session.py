@@ -9,7 +9,7 @@ import re
 import threading
 import time
 
-from . import commands
+from . import commands, firmware
 from .crc import RunningCrc
 from .state import ALL
 from .ymodem import YmodemReceiver
@@ -309,14 +309,14 @@ class ConsoleSession:
         if cmd == 'ddwrapper':
             if not os.path.isfile(image):
                 return ['ddwrapper: update.bin: No such file or directory', 'Burn Failed.']
-            gw.take_firmware_image(_read(image))
-            return ['Writing update.bin to /dev/mtdblock3 ...', 'Burn Complete.']
+            firmware.burn_from_shell(self, image, lambda size: 'Burn Complete.\r\n')
+            return None
         if text.startswith('dd ') and 'if=update.bin' in words:
             if not os.path.isfile(image):
                 return ['dd: can\'t open \'update.bin\': No such file or directory']
-            gw.take_firmware_image(_read(image))
-            records = (os.path.getsize(image) + 511) // 512
-            return ['%d+0 records in' % records, '%d+0 records out' % records]
+            firmware.burn_from_shell(self, image, lambda size: '%d+0 records in\r\n%d+0 records out\r\n' % (
+                (size + 511) // 512, (size + 511) // 512))
+            return None
         if cmd == 'reboot':
             self.write('\r\nThe system is going down NOW !!\r\n')
             gw.request_reset()
@@ -341,14 +341,13 @@ class ConsoleSession:
         elif words[0] == 'eeprom' and words[1:2] == ['write']:
             self.mode = 'busy'
             self.write('EEPROM @0x0 write: addr 01000000  off 80000  count D80000 ... ')
-            if self.ram_image:
-                self.gw.take_firmware_image(self.ram_image)
-                self.gw.damaged_image = None
 
             def done():
+                if self.ram_image:
+                    firmware.write_flash(self.gw, self.ram_image)
                 self.mode = 'uboot'
                 self.write('done\r\n' + UBOOT_PROMPT)
-            self.gw.schedule(1.0, ('eeprom', id(self)), done)
+            self.gw.schedule(self.gw.flash_seconds, ('eeprom', id(self)), done)
         elif words[0] == 'loady':
             self.write('## Ready for binary (ymodem) download to 0x01000000 at 115200 bps...\r\n')
             self.mode = 'ymodem'
@@ -382,6 +381,9 @@ class ConsoleSession:
         size = len(self.ram_image)
         self.write('\r\n## Total Size      = 0x%08x = %d Bytes\r\n## Start Addr      = 0x01000000\r\n'
                    % (size, size) + UBOOT_PROMPT)
+
+    def prompt(self):
+        return UBOOT_PROMPT if self.mode == 'uboot' else SHELL_PROMPT
 
     def _kernel_up(self):
         if self.alive and self.mode == 'busy':

@@ -2,6 +2,7 @@
 #include "source/app/ConsoleApplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <algorithm>
@@ -33,11 +34,17 @@
 #include "source/portconfig/ui/IOSettings.h"
 #include "source/portconfig/ui/MacroEditor.h"
 #include "source/portconfig/ui/NetworkWizardForm.h"
+#include "source/maintenance/FirmwareUpdate.h"
+#include "source/maintenance/qt/QtFirmwareSerialLine.h"
+#include "source/maintenance/ui/FirmwareDialogsQt.h"
+#include "source/maintenance/ui/FirmwareUpdateProgressForm.h"
+#include "source/maintenance/ui/SynchronizerForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
 #include "source/settings/SettingsLog.h"
 #include "source/settings/WidgetGeometryTarget.h"
+#include "source/transfer/qt/QtEventPump.h"
 #include "source/ui/common/GatewayText.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MainWindowLinkAdaptor.h"
@@ -119,9 +126,12 @@ private:
     const ConnectionSettingsSource& connection_;
 };
 
-// VoIP, DVR, synchronizer and firmware windows come later.
-class NoPeers final : public ConnectionPeers {
+// VoIP and DVR come later; the synchronizer and the firmware progress window are here.
+class ConsolePeers final : public ConnectionPeers {
 public:
+    ConsolePeers(TSynchronizerForm& synchronizer, TFirmwareUpdateProgressForm& progress)
+        : synchronizer_(synchronizer), progress_(progress) {}
+
     void SetVoipConnected(bool) override {}
     bool DvrHasOpenFtpConnection() const override {
         return dvr != nullptr && dvr->HasOpenFtpConnection();
@@ -131,11 +141,20 @@ public:
             dvr->DisconnectAndClearLists();
         }
     }
+    bool SynchronizerClosedOnce() const override { return synchronizer_.ClosedOnce(); }
+    void ShowSynchronizer() override { synchronizer_.ShowWindow(); }
+    void CloseSynchronizer() override {
+        if (synchronizer_.isVisible()) {
+            synchronizer_.CloseWindow();
+        }
+    }
+    void HideFirmwareProgress() override { progress_.CloseWindow(); }
+
     DvrManager* dvr = nullptr;
-    bool SynchronizerClosedOnce() const override { return true; }
-    void ShowSynchronizer() override {}
-    void CloseSynchronizer() override {}
-    void HideFirmwareProgress() override {}
+
+private:
+    TSynchronizerForm& synchronizer_;
+    TFirmwareUpdateProgressForm& progress_;
 };
 
 // Access control is built before the main window (which asks it), the prompt window after it (it
@@ -212,6 +231,20 @@ struct ConsoleApplication::Parts {
           form(view_source, central.encoder, central.link, authorizer, &host),
           refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
+          firmware_progress(&form),
+          synchronizer({[this] { PostStartFirmwareUpdate(); }, {}}, &form),
+          peers(synchronizer, firmware_progress),
+          firmware_dialogs(&form,
+                           [this] {
+                               if (close_about_window) {
+                                   close_about_window();
+                               }
+                           }),
+          firmware_line(central.serial_port, firmware_pump),
+          firmware_update(
+              {firmware_progress, firmware_dialogs, firmware_line, link_source, firmware_pump,
+               [this](const std::string& line) { form_link.LogVerbose(line); }},
+              FirmwareOptions(options)),
           connection_window(link_settings, authorizer,
                             {[this] { central.link.CloseLink(); },
                              [this] {
@@ -253,6 +286,8 @@ struct ConsoleApplication::Parts {
                               [this](const std::string& line) { terminal.LogVerbose(line); });
         link_settings.telnet_port = options.telnet_port;
         central.ConnectViews({status, form_link, peers, form_link});
+        central.link.SetFirmwareCheckView(&synchronizer);
+        central.Manager().SetFirmwareUpdateSteps(&firmware_update);
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
         central.mirror.AddObserver(&command_editor);
@@ -269,6 +304,20 @@ struct ConsoleApplication::Parts {
         peers.dvr = &dvr_form.Manager();
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
+    }
+
+    static FirmwareUpdateOptions FirmwareOptions(const CommandLineOptions& options) {
+        FirmwareUpdateOptions firmware;
+        firmware.home_folder = QDir::homePath().toStdString();
+        firmware.ftp_port = options.ftp_port;
+        return firmware;
+    }
+
+    // Posted, not run here: the button's window closes before the update's file dialog opens.
+    void PostStartFirmwareUpdate() {
+        QMetaObject::invokeMethod(
+            &form, [this] { central.Manager().Dispatch(START_FIRMWARE_UPDATE); },
+            Qt::QueuedConnection);
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -294,6 +343,14 @@ struct ConsoleApplication::Parts {
     ManagerCommandSource terminal_command_source{central};
     LinkTerminalGateway terminal_gateway{central.link, central.mirror, terminal_command_source};
     TCommunicationsForm terminal{terminal_gateway, &form};
+    TFirmwareUpdateProgressForm firmware_progress;
+    TSynchronizerForm synchronizer;
+    ConsolePeers peers;
+    std::function<void()> close_about_window;
+    FirmwareDialogsQt firmware_dialogs;
+    QtEventPump firmware_pump;
+    QtFirmwareSerialLine firmware_line;
+    FirmwareUpdate firmware_update;
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
@@ -360,6 +417,28 @@ ConsoleApplication::ConsoleApplication(const CommandLineOptions& options, Secret
     : parts_(std::make_unique<Parts>(*this, options, secrets)) {}
 
 ConsoleApplication::~ConsoleApplication() = default;
+
+// The protected action is asked for before anything else; the update itself starts only from
+// "Connected" (the connection manager ignores it elsewhere).
+std::function<void()> ConsoleApplication::UpdateFirmwareAction() {
+    return [this] {
+        if (parts_->authorizer.Authorize(AccessAction::UpdateFirmware)) {
+            parts_->PostStartFirmwareUpdate();
+        }
+    };
+}
+
+void ConsoleApplication::SetCloseAboutWindow(std::function<void()> close_about) {
+    parts_->close_about_window = std::move(close_about);
+}
+
+TSynchronizerForm& ConsoleApplication::SynchronizerWindow() {
+    return parts_->synchronizer;
+}
+
+TFirmwareUpdateProgressForm& ConsoleApplication::FirmwareProgressWindow() {
+    return parts_->firmware_progress;
+}
 
 TForm1& ConsoleApplication::MainWindow() {
     return parts_->form;

@@ -2,6 +2,7 @@
 // kept until exit, and the start and close steps of the main window that reach beyond it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ class ConnectionManager;
 class SecretStore;
 class TAdvancedRadioProps;
 class TConnectionStatusForm;
+class TFirmwareUpdateProgressForm;
+class TSynchronizerForm;
 class TForm1;
 class TMacroEditor;
 class QWidget;
@@ -31,6 +34,14 @@ public:
     // The "Communications Settings" window (for tests and pictures).
     QWidget& ConnectionSettingsWindow();
     void Show();
+
+    // "Update Firmware" (the About window's button): asks for the protected action, then starts
+    // the firmware update when connected.
+    std::function<void()> UpdateFirmwareAction();
+    // How the firmware update closes the About window when it starts.
+    void SetCloseAboutWindow(std::function<void()> close_about);
+    TSynchronizerForm& SynchronizerWindow();
+    TFirmwareUpdateProgressForm& FirmwareProgressWindow();
 
     // MainWindowHost
     void LoadApplicationSettings() override;

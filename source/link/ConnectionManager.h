@@ -98,6 +98,8 @@ private:
     void SavingSettings(int event);
     void WaitingToReconnect(int event);
     void StartYmodemSend();
+    void SerialTransferFailed();
+    void BurnFailedInGateway();
     void WaitTicks(int ticks);
     void FlashTick();
 

@@ -72,11 +72,29 @@ void ConnectionManager::TransferringViaSerial(int event) {
             WaitTicks(20);
             StartYmodemSend();
             main_window_.LogVerbose("File transfer started...");
+            if (!firmware_->TransferSucceeded()) {
+                SerialTransferFailed();
+            }
         }
     } else if (event == BootLoaderPromptHandle) {
         main_window_.LogVerbose("Serial file transfer complete.");
         state_ = ConnectionState::ProgrammingFlashSerial;
     }
+}
+
+// Whatever reached the boot loader's RAM is incomplete: writing it to flash would leave a gateway
+// that cannot boot, so the flash is left alone and the gateway starts its present firmware again.
+void ConnectionManager::SerialTransferFailed() {
+    main_window_.LogVerbose("Serial file transfer failed.  The flash was not programmed.");
+    firmware_->ProgressSetStatus("Transfer failed.  Flash not programmed.");
+    firmware_->ProgressAddDetail("Serial file transfer failed; the flash was not programmed.");
+    // Two CAN end a receiver that still waits for blocks; at the prompt they erase the line.
+    link_.SendText("\x18\x18\x18\x18\x18\x18\x18\x18\r");
+    main_window_.ShowMessage(
+        "The firmware image could not be sent to the boot loader.  The flash was not "
+        "programmed; the gateway keeps its present firmware.  Reconnecting...");
+    timer_.SetTimer(1000);
+    state_ = ConnectionState::WaitingToReconnect;
 }
 
 // U-Boot receives the image into RAM at 0x1000000.
@@ -225,6 +243,9 @@ void ConnectionManager::ProgrammingFlashNetwork(int event) {
         case TIMER_EXPIRED:
             FlashTick();
             break;
+        case BurnFailed:
+            BurnFailedInGateway();
+            break;
         case BurnSucceeded:
         case OldFirmFinished:
             firmware_->ProgressSetPercent(100);
@@ -238,6 +259,20 @@ void ConnectionManager::ProgrammingFlashNetwork(int event) {
         default:
             break;
     }
+}
+
+// The gateway's copy tool gave up: counting on would leave the operator waiting for good.
+void ConnectionManager::BurnFailedInGateway() {
+    firmware_->ProgressSetColour(ProgressColour::Blue);
+    firmware_->ProgressSetStatus("Flash programming failed.");
+    firmware_->ProgressAddDetail(
+        "The gateway reported \"Burn Failed.\": the firmware image was not written.");
+    main_window_.LogVerbose("Flash programming failed (Burn Failed.).  Reconnecting...");
+    main_window_.ShowMessage(
+        "Flash programming failed: the gateway reported \"Burn Failed.\".  Its firmware was not "
+        "replaced.  Please try the update again.  Reconnecting...");
+    timer_.SetTimer(1000);
+    state_ = ConnectionState::WaitingToReconnect;
 }
 
 void ConnectionManager::Rebooting(int event) {

@@ -103,6 +103,9 @@ public:
     virtual void StartYmodemTransmit() = 0;
     // The YMODEM sender's protocol status code.
     virtual int ProtocolStatus() const = 0;
+    // Whether the last YMODEM send delivered the whole image (the receiver took every block and
+    // the end of the batch).
+    virtual bool TransferSucceeded() const = 0;
 
     // The FTP upload of the stored image as "update.bin" to the gateway (connect, image mode,
     // upload, disconnect, with its terminal lines and messages).

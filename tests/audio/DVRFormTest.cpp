@@ -184,7 +184,7 @@ protected:
         QApplication::sendEvent(target, &drop);
     }
     QString Gateway(const QString& path) const {
-        return QDir(simulator->StateDir()).filePath(path);
+        return QDir(simulator->StateDirectory()).filePath(path);
     }
     QString Heading() { return Child<QLabel>("lblHeading")->text(); }
 

@@ -43,11 +43,12 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string& text, const std::string&) override {
         messages.push_back(text);
-        return false;
+        return answer_yes;
     }
     void LogVerbose(const std::string& line) override { verbose_log.push_back(line); }
 
     bool connected_view = false;
+    bool answer_yes = false;  // the answer to every question
     std::map<int, std::string> panels;
     std::vector<std::string> messages;
     std::vector<std::string> verbose_log;

@@ -766,6 +766,54 @@ TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
     EXPECT_EQ(manager.State(), Connected);
 }
 
+// A boot loader left with part of an image in RAM must not write it to flash.
+TEST_F(ConnectionManagerTest, FailedSerialTransferReconnectsWithoutProgrammingFlash) {
+    ConnectSerially();
+    firmware.transfer_succeeded = false;
+    Run(START_FIRMWARE_UPDATE);
+    port.Receive("Hit any key to stop autoboot: 3");
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
+    EXPECT_EQ(timer.intervals.back(), 1000);
+    EXPECT_TRUE(Logged("Serial file transfer failed.  The flash was not programmed."));
+    ASSERT_EQ(main_window.messages.size(), 1u);
+    EXPECT_NE(main_window.messages[0].find("The flash was not programmed"), std::string::npos);
+
+    port.Receive("bfin>");  // the receiver gave up and the boot loader is back at its prompt
+    EXPECT_EQ(Count("eeprom write 0x1000000 0x80000 0xD80000\r"), 0);
+    for (const std::string& written : port.writes) {
+        EXPECT_EQ(written.find("eeprom"), std::string::npos);
+    }
+    Tick();
+    EXPECT_TRUE(Logged("Attemping to reconnect..."));
+    EXPECT_EQ(std::count(firmware.calls.begin(), firmware.calls.end(), "Close"), 1);
+}
+
+// "Burn Failed." ends the wait for the flash instead of counting for ever.
+TEST_F(ConnectionManagerTest, BurnFailedReportsAndReconnects) {
+    source_report = "(telnet 1).";
+    ConnectOverTelnet();
+    Run(START_FIRMWARE_UPDATE);
+    port.Receive("Save Complete.");
+    port.Receive("root:");
+    port.Receive("root:");
+    ASSERT_EQ(manager.State(), ProgrammingFlashNetwork);
+    Tick();
+
+    port.Receive("ddwrapper: write error\r\nBurn Failed.\r\nroot:~> ");
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
+    EXPECT_EQ(Count("reboot \r"), 0);
+    EXPECT_EQ(timer.intervals.back(), 1000);
+    EXPECT_EQ(firmware.calls.back(),
+              "Detail The gateway reported \"Burn Failed.\": the firmware image was not written.");
+    EXPECT_NE(
+        std::find(firmware.calls.begin(), firmware.calls.end(), "Status Flash programming failed."),
+        firmware.calls.end());
+    ASSERT_EQ(main_window.messages.size(), 1u);
+    EXPECT_NE(main_window.messages[0].find("Burn Failed."), std::string::npos);
+    Tick();
+    EXPECT_EQ(manager.State(), WaitingForConnection);
+}
+
 TEST_F(ConnectionManagerTest, CancelledFirmwareDialogReconnects) {
     ConnectSerially();
     firmware.image_chosen = false;
@@ -817,7 +865,13 @@ INSTANTIATE_TEST_SUITE_P(
                           WaitingToReconnect},
         NetworkUpdateCase{"ConnectionLost", "V3.16", FtpUploadOutcome::ConnectionLost,
                           WaitingForConnection},
-        NetworkUpdateCase{"Uploaded", "V3.16", FtpUploadOutcome::Succeeded, SavingSettings}),
+        NetworkUpdateCase{"Uploaded", "V3.16", FtpUploadOutcome::Succeeded, SavingSettings},
+        NetworkUpdateCase{"UploadedAt3_18", "V3.18 Oct 14 2026", FtpUploadOutcome::Succeeded,
+                          SavingSettings},
+        // Without its "V" the number is still read: 3.17 stays refused, 3.16 goes ahead.
+        NetworkUpdateCase{"RefusedAt3_17WithoutV", "3.17", FtpUploadOutcome::Succeeded, Connected},
+        NetworkUpdateCase{"UploadedAt3_16WithoutV", "3.16", FtpUploadOutcome::Succeeded,
+                          SavingSettings}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FlashCase {

@@ -214,6 +214,7 @@ class SimTestCase(unittest.TestCase):
                              heartbeat_seconds=self.heartbeat_seconds,
                              store_marker_texts=self.store_marker_texts, usb=self.usb).start()
         self.gw = self.sim.gw
+        self.gw.flash_seconds = 0.2
         self.clients = []
 
     def tearDown(self):

@@ -29,8 +29,9 @@ public:
     // The pseudo-terminal of the serial console (started with --serial-pty).
     const std::string& SerialDevice() const { return serial_device_; }
     const std::string& DevicePassword() const { return password_; }
-    // The gateway's file system (DVR tracks, USB drive, settings file) on disk.
-    QString StateDir() const { return directory_.filePath("state"); }
+    // The gateway's file system on disk (settings file, FTP root, DVR tracks, USB drive, the flash
+    // partition "dev/mtdblock3").
+    QString StateDirectory() const { return directory_.filePath("state"); }
 
     // One control-port request; the reply object, or one with "ok" false and the reason in
     // "error" when the simulator did not answer.

@@ -299,12 +299,14 @@ public:
     void ProgressClose() override { calls.push_back("Close"); }
     void StartYmodemTransmit() override { calls.push_back("StartYmodemTransmit"); }
     int ProtocolStatus() const override { return 0; }
+    bool TransferSucceeded() const override { return transfer_succeeded; }
     FtpUploadOutcome UploadFirmwareImage() override {
         calls.push_back("UploadFirmwareImage");
         return upload_outcome;
     }
 
     bool image_chosen = true;
+    bool transfer_succeeded = true;
     FtpUploadOutcome upload_outcome = FtpUploadOutcome::Succeeded;
     float user_value = 0;
     std::vector<std::string> calls;

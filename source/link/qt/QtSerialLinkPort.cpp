@@ -52,19 +52,41 @@ bool QtSerialLinkPort::Write(std::string_view text) {
 // function (a read may start a wait that processes events, while more keeps arriving), so timers
 // and windows get their turn between reads.
 void QtSerialLinkPort::ReadAvailable() {
+    if (lent_) {
+        return;
+    }
     std::array<char, 4096> buffer;
     const qint64 read = port_.read(buffer.data(), static_cast<qint64>(buffer.size()));
     if (read > 0 && listener_ != nullptr) {
         listener_->DataReceived(buffer.data(), static_cast<std::size_t>(read));
     }
-    if (port_.bytesAvailable() > 0 && !read_queued_) {
-        read_queued_ = true;
-        QMetaObject::invokeMethod(
-            &port_,
-            [this] {
-                read_queued_ = false;
-                ReadAvailable();
-            },
-            Qt::QueuedConnection);
+    if (port_.bytesAvailable() > 0) {
+        QueueRead();
+    }
+}
+
+void QtSerialLinkPort::QueueRead() {
+    if (read_queued_) {
+        return;
+    }
+    read_queued_ = true;
+    QMetaObject::invokeMethod(
+        &port_,
+        [this] {
+            read_queued_ = false;
+            ReadAvailable();
+        },
+        Qt::QueuedConnection);
+}
+
+QSerialPort& QtSerialLinkPort::LendPort() {
+    lent_ = true;
+    return port_;
+}
+
+void QtSerialLinkPort::TakePortBack() {
+    lent_ = false;
+    if (port_.isOpen() && port_.bytesAvailable() > 0) {
+        QueueRead();
     }
 }

@@ -20,10 +20,20 @@ public:
     bool IsOpen() const override;
     bool Write(std::string_view text) override;
 
+    // The open port, lent to a transfer that talks over the line itself (the YMODEM send at the
+    // boot loader): while lent, received bytes are left to the borrower. Once given back, what it
+    // left unread is handed to the listener on a later turn of the event loop, not inside the
+    // borrower's caller.
+    QSerialPort& LendPort();
+    void TakePortBack();
+    bool IsLent() const { return lent_; }
+
 private:
     void ReadAvailable();
+    void QueueRead();
 
     bool read_queued_ = false;
+    bool lent_ = false;
 
     QSerialPort port_;
     LinkPortListener* listener_ = nullptr;
