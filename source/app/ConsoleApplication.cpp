@@ -332,7 +332,6 @@ struct ConsoleApplication::Parts {
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
-    NoPeers peers;
     TPasswordRequiredForm password_prompt{&form};
     LogoutMenuItem logout_item{form};
     TChangePasswords change_passwords{authorizer, central.encoder, &form};
