@@ -183,8 +183,13 @@ void EditorCommands::BandwidthChosen(int bandwidth) {
     encoder_.SetFrequencyField(Destination(), 3, std::to_string(bandwidth));
 }
 
-void EditorCommands::PortsCommitted(std::string_view text) {
+std::optional<std::string> EditorCommands::PortsCommitted(std::string_view text) {
+    std::uint16_t mask = 0;
+    if (!ConvertPortsEnabledTextToMask(text, &mask)) {
+        return "\"" + std::string(text) + "\" is not a list of ports 1 to 12 such as 1-3,5";
+    }
     encoder_.SetDestinationField(Destination(), 2, text);
+    return std::nullopt;
 }
 
 void EditorCommands::DeletePage() {

@@ -75,7 +75,8 @@ public:
     void DirectionChosen(int direction);
     void PowerChosen(int power);
     void BandwidthChosen(int bandwidth);
-    void PortsCommitted(std::string_view text);
+    // Refused (with the reason) when the text is not a list of ports 1..12.
+    std::optional<std::string> PortsCommitted(std::string_view text);
     void DeletePage();
     // Previous / Next / the number box: false when the cursor stays where it is.
     bool Previous();

@@ -128,12 +128,24 @@ std::optional<std::string> DestinationGridLogic::CommitCell(int destination, int
     if (column == kColumnPorts) {
         text = WithoutTrailingBlanks(std::move(text));
     }
+    const std::pair<int, int> cell{destination, column};
     if (!forced && text == MirroredCellText(destination, column)) {
-        pending_.erase({destination, column});
+        pending_.erase(cell);
+        applied_.erase(cell);
         return std::nullopt;
     }
-    pending_[{destination, column}] = text;
-    return ApplyCell(destination, column, text);
+    // A text applied by Enter and then left is not sent again before the gateway answers.
+    if (!forced && applied_.count(cell) != 0 && pending_[cell] == text) {
+        return std::nullopt;
+    }
+    pending_[cell] = text;
+    auto refusal = ApplyCell(destination, column, text);
+    if (refusal) {
+        applied_.erase(cell);
+    } else {
+        applied_.insert(cell);
+    }
+    return refusal;
 }
 
 std::optional<std::string> DestinationGridLogic::ApplyCell(int destination, int column,

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +30,10 @@ public:
     bool HasPendingText(int destination, int column) const;
 
     // Redraw: every cell shows the mirror again.
-    void ClearPendingTexts() { pending_.clear(); }
+    void ClearPendingTexts() {
+        pending_.clear();
+        applied_.clear();
+    }
 
     // Applies a cell. forced: Enter, a choice made, "Done"; otherwise (the selection leaves the
     // cell) only a text that differs from the mirror's is applied. Returns why the cell was
@@ -58,5 +62,6 @@ private:
 
     const destination_container_t& container_;
     CommandEncoder& encoder_;
-    std::map<std::pair<int, int>, std::string> pending_;
+    std::map<std::pair<int, int>, std::string> pending_;  // (destination, column) -> text
+    std::set<std::pair<int, int>> applied_;               // pending cells whose text was sent
 };

@@ -132,6 +132,13 @@ TEST_F(EditorLogic, AChannelNumberTheGatewayCannotHoldIsRefused) {
     EXPECT_THAT(link.Texts(), IsEmpty());
 }
 
+TEST_F(EditorLogic, APortsTextThatNamesNoPortsIsRefused) {
+    Show(kChannelDestination);
+    EXPECT_THAT(editor.PortsCommitted("1-13"), testing::Optional(testing::HasSubstr("1-13")));
+    EXPECT_THAT(editor.PortsCommitted("3-"), testing::Optional(testing::_));
+    EXPECT_THAT(link.Texts(), IsEmpty());
+}
+
 TEST_F(EditorLogic, PreviousOnOneAndNextOn999DoNothing) {
     EXPECT_FALSE(editor.Previous());
     EXPECT_EQ(cursor.CurrentDestination(), 1);

@@ -80,6 +80,14 @@ TEST_F(GridLogic, LeavingAnUnchangedCellSendsNothingAChangedOneIsApplied) {
     EXPECT_THAT(link.Take(), ElementsAre("N227 007 0 146.5200")) << "Enter always applies";
 }
 
+TEST_F(GridLogic, LeavingACellAfterEnterDoesNotSendItAgain) {
+    grid.CommitCell(kFrequencyDestination, kColumnCtcss, "123.0", true);
+    grid.CommitCell(kFrequencyDestination, kColumnCtcss, "123.0", false);
+    EXPECT_THAT(link.Take(), ElementsAre("N227 007 7 123.0"));
+    grid.CommitCell(kFrequencyDestination, kColumnCtcss, "127.3", false);
+    EXPECT_THAT(link.Take(), ElementsAre("N227 007 7 127.3"));
+}
+
 TEST_F(GridLogic, ChannelTypedAndLeftStoresTheRowWithApplyFlagOne) {
     grid.CommitCell(kChannelDestination, kColumnChannel, "13", false);
     EXPECT_THAT(link.Take(),

@@ -9,3 +9,13 @@ if(TARGET zt_destinations_edit)
                                                          GTest::gtest_main GTest::gmock)
     gtest_discover_tests(test_destinations_edit)
 endif()
+
+if(TARGET zt_destinations_ui AND TARGET zt_encoder_mirror)
+    add_executable(test_destinations_ui
+        TabbedDestinationsTest.cpp
+        IndividualDestFormTest.cpp
+    )
+    target_link_libraries(test_destinations_ui PRIVATE zt_destinations_ui zt_encoder_mirror
+                                                       zt_qt_test_main)
+    gtest_discover_tests(test_destinations_ui PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
