@@ -14,6 +14,10 @@
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/destinations/DestinationCursor.h"
+#include "source/destinations/ui/IndividualDestForm.h"
+#include "source/destinations/ui/NewPageForm.h"
+#include "source/destinations/ui/TabbedDestinations.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -139,6 +143,21 @@ void ReportUnreadableSettingsFile(QWidget& owner, const std::string& path) {
     box->show();
 }
 
+// Shows a window that may already be open, in front.
+void ShowOnTop(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// The grid's File > "Import/Export", when this build has that window.
+std::function<void()> ImportExportOpener(MainWindowHost& host) {
+    if (!host.ProvidesWindow(MenuWindow::ImportExport)) {
+        return {};
+    }
+    return [&host] { host.ShowWindow(MenuWindow::ImportExport); };
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -172,6 +191,14 @@ struct ConsoleApplication::Parts {
                        [this] { connection_window.ShowModal(); }},
                       &form),
           status(status_form),
+          new_page_form(central.encoder, destination_cursor, central.mirror.after_page_hang_time,
+                        &form),
+          destination_editor(central.mirror.destination_container, central.encoder, central.link,
+                             destination_cursor, new_page_form, [this] { ShowOnTop(destinations); },
+                             {}, &form),
+          destinations(central.mirror.destination_container, central.encoder, central.link,
+                       destination_cursor, [this] { ShowOnTop(destination_editor); },
+                       ImportExportOpener(host), {}, &form),
           settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(form_widget_geometry),
@@ -183,6 +210,9 @@ struct ConsoleApplication::Parts {
         central.ConnectViews({status, form_link, peers, form_link});
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
+        central.mirror.AddObserver(&destinations);
+        central.mirror.AddObserver(&destination_editor);
+        central.mirror.AddObserver(&new_page_form);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -205,6 +235,11 @@ struct ConsoleApplication::Parts {
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
+    // The destination windows share the grid's current destination.
+    DestinationCursor destination_cursor;
+    TNewPageForm new_page_form;
+    TIndividualDestForm destination_editor;
+    TTabbedDestinations destinations;
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -362,7 +397,8 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::Destinations ||
+           window == MenuWindow::DestinationEditor;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -373,6 +409,12 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
             break;
+        case MenuWindow::Destinations:
+            ShowOnTop(parts_->destinations);
+            break;
+        case MenuWindow::DestinationEditor:
+            ShowDestinationEditor();
+            break;
         default:
             break;
     }
@@ -380,4 +422,24 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
 
 bool ConsoleApplication::IsSerialConnection() const {
     return parts_->central.link.IsSerialLink();
+}
+
+void ConsoleApplication::ShowDestinationInGrid(int destination_number) {
+    parts_->destinations.GoToDestination(destination_number);
+}
+
+void ConsoleApplication::ShowDestinationEditor() {
+    ShowOnTop(parts_->destination_editor);
+}
+
+TTabbedDestinations& ConsoleApplication::DestinationsWindow() {
+    return parts_->destinations;
+}
+
+TIndividualDestForm& ConsoleApplication::DestinationEditorWindow() {
+    return parts_->destination_editor;
+}
+
+TNewPageForm& ConsoleApplication::NewPageWindow() {
+    return parts_->new_page_form;
 }

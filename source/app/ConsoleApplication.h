@@ -13,6 +13,9 @@ class ConnectionManager;
 class SecretStore;
 class TConnectionStatusForm;
 class TForm1;
+class TIndividualDestForm;
+class TNewPageForm;
+class TTabbedDestinations;
 class QWidget;
 
 class ConsoleApplication final : public MainWindowHost {
@@ -26,6 +29,10 @@ public:
     const ConnectionManager& Manager() const;
     // The "Communications Settings" window (for tests and pictures).
     QWidget& ConnectionSettingsWindow();
+    // The destination windows (for tests and pictures).
+    TTabbedDestinations& DestinationsWindow();
+    TIndividualDestForm& DestinationEditorWindow();
+    TNewPageForm& NewPageWindow();
     void Show();
 
     // MainWindowHost
@@ -42,6 +49,8 @@ public:
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;
     bool IsSerialConnection() const override;
+    void ShowDestinationInGrid(int destination_number) override;
+    void ShowDestinationEditor() override;
 
 private:
     struct Parts;
