@@ -34,29 +34,46 @@ std::string FullReport() {
     return text.str();
 }
 
-void BM_GridTabRedrawAfterFullReport(benchmark::State& state) {
-    auto mirror = std::make_unique<DeviceMirror>();
-    const std::string report = FullReport();
-    mirror->ReadPersistentText(report.data(), report.size());
-    NoLink link;
-    DeviceMirrorSettings settings(*mirror);
-    PersistenceBuffer buffer;
-    CommandEncoder encoder(link, settings, buffer);
-    DestinationCursor cursor;
-    TTabbedDestinations grid(mirror->destination_container, encoder, link, cursor, [] {});
-    grid.resize(1200, 800);
-    grid.show();
-    QApplication::processEvents();
-    grid.GoToDestination(static_cast<int>(state.range(0)));
-    QApplication::processEvents();
+// The grid shown on the tab of a destination, over a mirror that has read a full report.
+struct ShownGrid {
+    explicit ShownGrid(int destination) {
+        const std::string report = FullReport();
+        mirror->ReadPersistentText(report.data(), report.size());
+        grid.resize(1200, 800);
+        grid.show();
+        QApplication::processEvents();
+        grid.GoToDestination(destination);
+        QApplication::processEvents();
+    }
 
+    std::unique_ptr<DeviceMirror> mirror = std::make_unique<DeviceMirror>();
+    NoLink link;
+    DeviceMirrorSettings settings{*mirror};
+    PersistenceBuffer buffer;
+    CommandEncoder encoder{link, settings, buffer};
+    DestinationCursor cursor;
+    TTabbedDestinations grid{mirror->destination_container, encoder, link, cursor, [] {}};
+};
+
+// Refilled from the mirror, column widths recomputed, and painted.
+void BM_GridTabRedrawAfterFullReport(benchmark::State& state) {
+    ShownGrid shown(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        grid.Redraw();
-        grid.CurrentGrid().viewport()->repaint();
+        shown.grid.Redraw();
+        shown.grid.CurrentGrid().viewport()->repaint();
     }
 }
 // Tab 1 (channels and frequencies) and tab 10 (99 rows).
 BENCHMARK(BM_GridTabRedrawAfterFullReport)->Arg(1)->Arg(950)->Unit(benchmark::kMillisecond);
+
+// The refill and the column widths alone, without the painting.
+void BM_GridTabRefill(benchmark::State& state) {
+    ShownGrid shown(1);
+    for (auto _ : state) {
+        shown.grid.Redraw();
+    }
+}
+BENCHMARK(BM_GridTabRefill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

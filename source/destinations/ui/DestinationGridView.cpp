@@ -1,8 +1,10 @@
 // In-place editing, row selection and drawing of a grid tab.
 #include "source/destinations/ui/DestinationGridView.h"
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -142,12 +144,12 @@ bool DestinationCellDelegate::eventFilter(QObject* watched, QEvent* event) {
 void DestinationCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     if (index.column() == 0) {
-        // The fixed column: a button per row.
-        QStyleOptionButton button;
-        button.rect = option.rect;
-        button.text = index.data().toString();
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+        // The fixed column: a raised button per row, drawn plainly (a hundred styled push
+        // buttons would cost more than the rest of the tab).
+        const QBrush face = option.palette.button();
+        qDrawShadePanel(painter, option.rect, option.palette, false, 1, &face);
+        painter->setPen(option.palette.buttonText().color());
+        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
         return;
     }
     QStyleOptionViewItem cell(option);
@@ -268,10 +270,16 @@ void DestinationGridView::FitColumns() {
     for (int column = 0; column < kColumnCount; ++column) {
         const int header =
             headers.horizontalAdvance(model_.headerData(column, Qt::Horizontal).toString());
+        // Many cells repeat ("N/A", the choice texts): each text is measured once.
+        QHash<QString, int> measured;
         int widest_cell = 0;
         for (int row = 0; row < model_.rowCount(); ++row) {
-            widest_cell = std::max(
-                widest_cell, cells.horizontalAdvance(model_.index(row, column).data().toString()));
+            const QString text = model_.index(row, column).data().toString();
+            auto found = measured.constFind(text);
+            if (found == measured.constEnd()) {
+                found = measured.insert(text, cells.horizontalAdvance(text));
+            }
+            widest_cell = std::max(widest_cell, *found);
         }
         const int widest = std::max(header, widest_cell);
         const bool choice = model_.IsChoiceColumn(column) && widest_cell > header - 24;
