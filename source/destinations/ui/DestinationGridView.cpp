@@ -198,11 +198,12 @@ void DestinationGridView::ShowDestination(int destination) {
     if (!index.isValid()) {
         return;
     }
-    if (currentIndex().row() != index.row()) {
+    if (currentIndex() != index) {
         const QScopedValueRollback<bool> programmatic(moving_programmatically_, true);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        setCurrentIndex(index);  // through the view, so taking the focus keeps it
     }
-    scrollTo(index);
+    // The row comes into view with its row button; the columns stay where the operator put them.
+    scrollTo(model_.index(index.row(), 0));
     viewport()->update();
 }
 

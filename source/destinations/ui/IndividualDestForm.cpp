@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -152,7 +153,9 @@ void TIndividualDestForm::CreateControls() {
     kinds_row->addWidget(EmptyDestRadioButton);
     kinds_row->addWidget(ChannelRadioButton);
     kinds_row->addWidget(DirectFrequencyRadioButton);
-    layout->addWidget(kinds);
+    auto* top_row = new QHBoxLayout;
+    top_row->addWidget(kinds);
+    layout->addLayout(top_row);
 
     auto* select = new QGroupBox("Select Destination", this);
     auto* select_row = new QHBoxLayout(select);
@@ -171,7 +174,7 @@ void TIndividualDestForm::CreateControls() {
     select_row->addWidget(EditNextButton);
     select_row->addStretch(1);
     select_row->addWidget(GridViewButton);
-    layout->addWidget(select);
+    top_row->addWidget(select);
 
     GroupBox1 = new QGroupBox("Destination Settings", this);
     GroupBox1->setObjectName("GroupBox1");
@@ -241,6 +244,7 @@ void TIndividualDestForm::CreateControls() {
     direction_row->addWidget(rbCTCSSBoth);
     subaudible_grid->addWidget(DirectionButtons, 3, 0, 1, 3);
     frequency->addWidget(subaudible, 0, 2, 3, 1);
+    frequency->setRowStretch(2, 1);
 
     auto* power = new QGroupBox("RF Power", DirectFrequencyOptions);
     auto* power_row = new QHBoxLayout(power);
@@ -251,7 +255,8 @@ void TIndividualDestForm::CreateControls() {
     for (QRadioButton* button : {rbVeryLow, rbLow, rbMedium, rbHigh}) {
         power_row->addWidget(button);
     }
-    frequency->addWidget(power, 2, 0, 1, 2);
+    auto* power_and_bandwidth = new QHBoxLayout;
+    power_and_bandwidth->addWidget(power);
     auto* bandwidth = new QGroupBox("Bandwidth", DirectFrequencyOptions);
     auto* bandwidth_row = new QHBoxLayout(bandwidth);
     rbNarrow = AddRadio(bandwidth, "rbNarrow", "Narrow", [this] { BandwidthRadioButtonEnter(0); });
@@ -260,7 +265,8 @@ void TIndividualDestForm::CreateControls() {
     for (QRadioButton* button : {rbNarrow, rbMed, rbWide}) {
         bandwidth_row->addWidget(button);
     }
-    frequency->addWidget(bandwidth, 3, 0, 1, 2);
+    power_and_bandwidth->addWidget(bandwidth);
+    frequency->addLayout(power_and_bandwidth, 3, 0, 1, 3);
     settings->addWidget(DirectFrequencyOptions);
 
     auto* ports = new QGroupBox("Enabled for Ports", GroupBox1);
@@ -278,7 +284,7 @@ void TIndividualDestForm::CreateControls() {
     CurrentPageMemo = new QPlainTextEdit(PagingOptions);
     CurrentPageMemo->setObjectName("CurrentPageMemo");
     CurrentPageMemo->setReadOnly(true);
-    CurrentPageMemo->setFixedHeight(64);
+    CurrentPageMemo->setFixedHeight(56);
     paging->addWidget(CurrentPageMemo, 1);
     auto* page_buttons = new QVBoxLayout;
     DeletePageButton = new QPushButton("Delete Page", PagingOptions);
@@ -367,6 +373,21 @@ void TIndividualDestForm::Redraw() {
         Check(bandwidth[std::clamp(view.bandwidth, 0, 2)]);
     }
     ApplyLayout(view.kind, view.signaling);
+    KeepOnScreen();
+}
+
+// The window grows with the kind shown; it moves up rather than run off the bottom of the screen.
+void TIndividualDestForm::KeepOnScreen() {
+    layout()->activate();
+    const QScreen* shown_on = screen();
+    if (shown_on == nullptr) {
+        return;
+    }
+    const QRect available = shown_on->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.bottom() > available.bottom()) {
+        move(x(), std::max(available.top(), y() - (frame.bottom() - available.bottom())));
+    }
 }
 
 void TIndividualDestForm::ApplyLayout(int kind, int signaling) {

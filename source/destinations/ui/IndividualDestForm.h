@@ -75,6 +75,7 @@ private:
                        std::function<void()> on_commit);
     void ApplyLayout(int kind, int signaling);
     void FocusCheckedKind();
+    void KeepOnScreen();
     void Refuse(const QString& field, const QString& reason);
     // The edit's text as gateway bytes; refused (nothing) when Latin-1 cannot hold it.
     std::optional<std::string> GatewayTextOf(const QLineEdit* edit, const QString& field);

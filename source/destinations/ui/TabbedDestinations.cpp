@@ -165,6 +165,7 @@ void TTabbedDestinations::showEvent(QShowEvent* event) {
     }
     Redraw();
     CurrentGrid().ShowDestination(CurrentDestination());
+    CurrentGrid().setFocus(Qt::OtherFocusReason);
 }
 
 void TTabbedDestinations::PageControl1Change(int tab_index) {
