@@ -7,6 +7,7 @@
 #include "source/destinations/DestinationCursor.h"
 #include "source/encoder/CommandEncoder.h"
 #include "source/encoder/DestinationRecord.h"
+#include "source/portconfig/EditFilters.h"
 #include "zir_345/destination_container.h"
 #include "zir_345/macro_parser.h"
 
@@ -14,8 +15,8 @@ namespace destination_editor {
 
 namespace {
 
-constexpr char kBackspace = '\b';
-constexpr char kEnter = '\r';
+// A destination description keeps 18 characters on the gateway.
+constexpr std::size_t kDescriptionLength = 18;
 
 std::string Formatted(const char* format, double value) {
     char text[32];
@@ -32,10 +33,6 @@ std::vector<std::string> PageLines(const macro_storage_t& page) {
         lines.push_back("none");
     }
     return lines;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Seconds as typed, in milliseconds rounded half up; an empty or unreadable text counts as 0.
@@ -104,28 +101,23 @@ EditorLayout LayoutOf(int kind, int signaling) {
 }
 
 bool KeyAccepted(KeyRule rule, std::string_view text, char key) {
-    if (key == kBackspace || key == kEnter || IsDigit(key)) {
-        return true;
-    }
+    const editfilters::EditState edit{std::string(text), static_cast<int>(text.size()), 0};
     switch (rule) {
         case KeyRule::Decimal:
-            return key == '.' && text.find('.') == std::string_view::npos;
+            return editfilters::DecimalKeyFilter(edit, key) != editfilters::KeyVerdict::Refuse;
         case KeyRule::PortList:
-            return key == ',' || key == '-';
+            return editfilters::PortListKeyFilter(edit, key) != editfilters::KeyVerdict::Refuse;
         case KeyRule::Digits:
         default:
-            return false;
+            return editfilters::DigitKeyFilter(edit, key) != editfilters::KeyVerdict::Refuse;
     }
 }
 
 bool DescriptionKeyAccepted(std::string_view text, bool has_selection, char key) {
-    if (key == ';') {
-        return false;
-    }
-    if (text.size() >= 18 && !has_selection) {
-        return key == kBackspace;
-    }
-    return true;
+    const editfilters::EditState edit{std::string(text), static_cast<int>(text.size()),
+                                      has_selection ? 1 : 0};
+    return editfilters::NameKeyFilter(edit, key, kDescriptionLength) !=
+           editfilters::KeyVerdict::Refuse;
 }
 
 int EditorCommands::Destination() const {

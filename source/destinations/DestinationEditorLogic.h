@@ -47,10 +47,11 @@ struct EditorLayout {
 };
 EditorLayout LayoutOf(int kind, int signaling);
 
-// Key rules. key is the typed character ('\b' for backspace).
+// Key rules, through the shared edit filters. key is the typed character ('\b' for backspace,
+// '\r' for Enter, which is always taken).
 enum class KeyRule { Decimal, Digits, PortList };
 bool KeyAccepted(KeyRule rule, std::string_view text, char key);
-// ";" is refused; at 18 characters and no selection only backspace is.
+// ";" and the double quote are refused; at 18 characters and no selection only backspace is.
 bool DescriptionKeyAccepted(std::string_view text, bool has_selection, char key);
 
 // The editor's controls, each sending its command for the cursor's current destination.

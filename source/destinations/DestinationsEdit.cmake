@@ -5,7 +5,7 @@ add_library(zt_destinations_edit STATIC
     DestinationEditorLogic.cpp
 )
 target_include_directories(zt_destinations_edit PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(zt_destinations_edit PUBLIC zt_encoder zir345)
+target_link_libraries(zt_destinations_edit PUBLIC zt_edit_filters zt_encoder zir345)
 
 # The windows (ui/), named in this file so the folder needs no CMakeLists.txt of its own.
 if(ZT_BUILD_GUI AND TARGET zt_mirror)

@@ -188,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, EditorKeys,
                                          KeyCase{KeyRule::PortList, "1-3", ',', true},
                                          KeyCase{KeyRule::PortList, "1-3", ' ', false}));
 
-TEST(EditorDescriptionKeys, SemicolonRefusedAndEighteenCharactersFull) {
+TEST(EditorDescriptionKeys, SemicolonAndQuoteRefusedAndEighteenCharactersFull) {
     EXPECT_FALSE(DescriptionKeyAccepted("Fire", false, ';'));
+    EXPECT_FALSE(DescriptionKeyAccepted("Fire", false, '"')) << "it would end the field";
     EXPECT_TRUE(DescriptionKeyAccepted("Fire", false, 'x'));
     const std::string full(18, 'a');
     EXPECT_FALSE(DescriptionKeyAccepted(full, false, 'x'));

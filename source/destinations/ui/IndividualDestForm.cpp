@@ -184,7 +184,7 @@ void TIndividualDestForm::CreateControls() {
     edtDescription = AddEdit(GroupBox1, "edtDescription", std::nullopt, {});
     edtDescription->setMaxLength(18);
     edtDescription->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[^;]*"), edtDescription));
+        new QRegularExpressionValidator(QRegularExpression("[^;\"]*"), edtDescription));
     description_row->addWidget(edtDescription, 1);
     settings->addLayout(description_row);
 
