@@ -25,6 +25,7 @@
 #include "source/destinations/ui/IndividualDestForm.h"
 #include "source/destinations/ui/NewPageForm.h"
 #include "source/destinations/ui/TabbedDestinations.h"
+#include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
@@ -177,6 +178,25 @@ private slots:
                  (QStringList{"N235 101 0 ", "N235 101 2 1000 0500 0000"}));
         QCOMPARE(Editor().CurrentPageMemo->toPlainText(),
                  QString("Send 1000Hz tone for 0.50S, then pause for 0.00S"));
+    }
+
+    // A right click on a row of the side panel shows that destination in the grid and the
+    // editor; a right click on the panel's empty part shows the editor as it is.
+    void sidePanelRightClickOpensTheEditor() {
+        Editor().hide();
+        DestinationsSidePanel& panel = Form().SidePanel();
+        const auto& list = panel.Logic().List(Form().SelectedPort() - 1);
+        QVERIFY(list.size() > 1);
+        const int destination = list[1] + 1;
+        emit panel.rowClicked(1, Qt::RightButton);
+        QTRY_VERIFY(Editor().isVisible());
+        QCOMPARE(Editor().windowTitle(), QStringLiteral("Edit Destination #%1").arg(destination));
+        QCOMPARE(Grid().CurrentDestination(), destination);
+        Editor().hide();
+        emit panel.emptyScrollBoxRightReleased();
+        QTRY_VERIFY(Editor().isVisible());
+        QCOMPARE(Editor().windowTitle(), QStringLiteral("Edit Destination #%1").arg(destination));
+        QCOMPARE(TakeDestinationCommands(), QStringList());
     }
 };
 
