@@ -22,6 +22,10 @@
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
 #include "source/audio/ui/DVRForm.h"
+#include "source/destinations/DestinationCursor.h"
+#include "source/destinations/ui/IndividualDestForm.h"
+#include "source/destinations/ui/NewPageForm.h"
+#include "source/destinations/ui/TabbedDestinations.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -215,6 +219,21 @@ void ReportUnreadableSettingsFile(QWidget& owner, const std::string& path) {
     box->show();
 }
 
+// Shows a window that may already be open, in front.
+void ShowOnTop(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// The grid's File > "Import/Export", when this build has that window.
+std::function<void()> ImportExportOpener(MainWindowHost& host) {
+    if (!host.ProvidesWindow(MenuWindow::ImportExport)) {
+        return {};
+    }
+    return [&host] { host.ShowWindow(MenuWindow::ImportExport); };
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -262,6 +281,14 @@ struct ConsoleApplication::Parts {
                        [this] { connection_window.ShowModal(); }},
                       &form),
           status(status_form),
+          new_page_form(central.encoder, destination_cursor, central.mirror.after_page_hang_time,
+                        &form),
+          destination_editor(central.mirror.destination_container, central.encoder, central.link,
+                             destination_cursor, new_page_form, [this] { ShowOnTop(destinations); },
+                             {}, &form),
+          destinations(central.mirror.destination_container, central.encoder, central.link,
+                       destination_cursor, [this] { ShowOnTop(destination_editor); },
+                       ImportExportOpener(host), {}, &form),
           settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(form_widget_geometry),
@@ -292,6 +319,9 @@ struct ConsoleApplication::Parts {
         central.mirror.AddObserver(&form);
         central.mirror.AddObserver(&command_editor);
         central.mirror.AddObserver(&advanced_radio_props);
+        central.mirror.AddObserver(&destinations);
+        central.mirror.AddObserver(&destination_editor);
+        central.mirror.AddObserver(&new_page_form);
         status.SetProgress(&sync_progress);
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
@@ -364,6 +394,11 @@ struct ConsoleApplication::Parts {
                                              network_wizard, &form};
     TMacroEditor macro_editor{central.mirror, central.encoder, central.link, &form};
     TIOSettings io_settings{central.mirror, central.encoder, central.link, &form};
+    // The destination windows share the grid's current destination.
+    DestinationCursor destination_cursor;
+    TNewPageForm new_page_form;
+    TIndividualDestForm destination_editor;
+    TTabbedDestinations destinations;
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -584,6 +619,8 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::MacroEditor:
         case MenuWindow::IoSettings:
         case MenuWindow::DvrControl:
+        case MenuWindow::Destinations:
+        case MenuWindow::DestinationEditor:
             return true;
         default:
             return false;
@@ -619,6 +656,12 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::DvrControl:
             parts_->dvr_form.ShowCentredOn(&parts_->form);
             break;
+        case MenuWindow::Destinations:
+            ShowOnTop(parts_->destinations);
+            break;
+        case MenuWindow::DestinationEditor:
+            ShowDestinationEditor();
+            break;
         default:
             break;
     }
@@ -650,4 +693,24 @@ void ConsoleApplication::SetAdvancedRadioPortList(const std::vector<int>& ports)
 
 TAdvancedRadioProps& ConsoleApplication::AdvancedRadioPropertiesWindow() {
     return parts_->advanced_radio_props;
+}
+
+void ConsoleApplication::ShowDestinationInGrid(int destination_number) {
+    parts_->destinations.GoToDestination(destination_number);
+}
+
+void ConsoleApplication::ShowDestinationEditor() {
+    ShowOnTop(parts_->destination_editor);
+}
+
+TTabbedDestinations& ConsoleApplication::DestinationsWindow() {
+    return parts_->destinations;
+}
+
+TIndividualDestForm& ConsoleApplication::DestinationEditorWindow() {
+    return parts_->destination_editor;
+}
+
+TNewPageForm& ConsoleApplication::NewPageWindow() {
+    return parts_->new_page_form;
 }

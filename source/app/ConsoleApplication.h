@@ -19,6 +19,9 @@ class TFirmwareUpdateProgressForm;
 class TSynchronizerForm;
 class TForm1;
 class TMacroEditor;
+class TIndividualDestForm;
+class TNewPageForm;
+class TTabbedDestinations;
 class QWidget;
 
 class ConsoleApplication final : public MainWindowHost {
@@ -33,6 +36,10 @@ public:
     const AccessControl& Access() const;
     // The "Communications Settings" window (for tests and pictures).
     QWidget& ConnectionSettingsWindow();
+    // The destination windows (for tests and pictures).
+    TTabbedDestinations& DestinationsWindow();
+    TIndividualDestForm& DestinationEditorWindow();
+    TNewPageForm& NewPageWindow();
     void Show();
 
     // "Update Firmware" (the About window's button): asks for the protected action, then starts
@@ -67,6 +74,8 @@ public:
     void SetAdvancedRadioPortList(const std::vector<int>& ports) override;
     // The "Advanced Radio Properties" window (for tests and pictures).
     TAdvancedRadioProps& AdvancedRadioPropertiesWindow();
+    void ShowDestinationInGrid(int destination_number) override;
+    void ShowDestinationEditor() override;
 
 private:
     struct Parts;

@@ -349,6 +349,13 @@ void TForm1::CreateMenus() {
     window_items_.push_back(
         {AddItem(zora_settings_menu_, "DVRControl1", "DVR Control...", &TForm1::DVRControl1Click),
          MenuWindow::DvrControl});
+    // The destinations: the grid of all 999, and the editor of the grid's current one.
+    window_items_.push_back({AddItem(zora_settings_menu_, "Destinations1", "Destinations...",
+                                     &TForm1::Destinations1Click),
+                             MenuWindow::Destinations});
+    window_items_.push_back({AddItem(zora_settings_menu_, "DestinationEditor1",
+                                     "Destination Editor...", &TForm1::DestinationEditor1Click),
+                             MenuWindow::DestinationEditor});
 
     QMenu* preferences = bar->addMenu("&Preferences");
     preferences->setObjectName("Preferences1");
@@ -639,6 +646,12 @@ void TForm1::NetworkSettings1Click() {
 }
 void TForm1::MacroEditor1Click() {
     ShowGuarded(MenuWindow::MacroEditor, AccessAction::EditMacros);
+}
+void TForm1::Destinations1Click() {
+    ShowGuarded(MenuWindow::Destinations, AccessAction::EditDestinationSettings);
+}
+void TForm1::DestinationEditor1Click() {
+    ShowGuarded(MenuWindow::DestinationEditor, AccessAction::EditDestinationSettings);
 }
 void TForm1::CommandSettings1Click() {
     ShowGuarded(MenuWindow::CommandSettings, std::nullopt);

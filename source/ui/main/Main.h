@@ -135,6 +135,8 @@ private:
     void IOSettings1Click();
     void VoIPRouting1Click();
     void DVRControl1Click();
+    void Destinations1Click();
+    void DestinationEditor1Click();
     void UseOldRadioPropertiesForm1Click();
     void CheckForUpdatesOnStartup1Click();
     void OnlineTutorial1Click();

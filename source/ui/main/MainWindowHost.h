@@ -23,6 +23,8 @@ enum class MenuWindow {
     VoipRouting,
     DvrControl,
     About,
+    Destinations,       // the destinations grid
+    DestinationEditor,  // the single destination editor
 };
 
 class MainWindowHost {
