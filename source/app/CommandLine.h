@@ -12,6 +12,7 @@ struct CommandLineOptions {
     int voip_port = 23000;
     bool help = false;
     bool version = false;
+    std::optional<std::string> check_csv_path;  // --check-csv: check a frequency plan and exit
     std::string error;  // not empty: the arguments were refused
 };
 
