@@ -96,12 +96,16 @@ std::string FrequencyCsvLine(const destination_t& destination) {
     return line;
 }
 
-std::string FrequencyCsvExport(const destination_container_t& container, int first, int last) {
+std::string FrequencyCsvExport(const destination_container_t& container, int first, int last,
+                               const std::function<void(int index)>& progress) {
     std::string text = FrequencyCsvHeader();
     text.reserve(static_cast<std::size_t>(last - first + 2) * 64);
     for (int number = first; number <= last; ++number) {
         if (destination_container_t::destination_index_is_valid(number - 1)) {
             text += FrequencyCsvLine(*container.get_destination(number - 1));
+            if (progress) {
+                progress(number - 1);
+            }
         }
     }
     return text;

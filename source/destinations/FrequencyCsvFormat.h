@@ -2,6 +2,7 @@
 // Lines end with CR LF and every field, the last one too, is followed by ",".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,10 @@ inline constexpr int kMaxChannelNumber = 25;
 std::string FrequencyCsvHeader();
 // One destination; an empty one is ",,,,,,,,,,\r\n".
 std::string FrequencyCsvLine(const destination_t& destination);
-// Header and destinations first..last (1..999) of the container.
-std::string FrequencyCsvExport(const destination_container_t& container, int first, int last);
+// Header and destinations first..last (1..999) of the container; progress, when given, hears the
+// index (number - 1) of each destination written.
+std::string FrequencyCsvExport(const destination_container_t& container, int first, int last,
+                               const std::function<void(int index)>& progress = {});
 
 // A line holding both "Channel" and "Description" (when it is the first line).
 bool IsFrequencyCsvHeader(std::string_view line);

@@ -174,4 +174,19 @@ std::optional<int> ReadWholeNumber(const std::string& text) {
     return value;
 }
 
+ExportRange ReadExportRange(const std::string& from_text, const std::string& to_text) {
+    ExportRange range;
+    const auto first = ReadWholeNumber(from_text);
+    const auto last = ReadWholeNumber(to_text);
+    if (!first || !last) {
+        range.refusal = "Please enter valid integers for the range of destinations";
+    } else if (*last < *first) {
+        range.refusal = "The end of the range of destinations must be greater than the beginning";
+    } else {
+        range.first = *first;
+        range.last = *last;
+    }
+    return range;
+}
+
 }  // namespace destinations_csv

@@ -80,4 +80,12 @@ private:
 // "Please enter a valid integer ..." checks of the window's number edits: the number, or nothing.
 std::optional<int> ReadWholeNumber(const std::string& text);
 
+// The export range of the window's two edits, or the message that refuses it (equal is allowed).
+struct ExportRange {
+    int first = 1;
+    int last = 999;
+    std::string refusal;  // empty when the range is usable
+};
+ExportRange ReadExportRange(const std::string& from_text, const std::string& to_text);
+
 }  // namespace destinations_csv
