@@ -1,6 +1,7 @@
 // Wiring of the device link, connection manager, mirror, encoder and windows.
 #include "source/app/ConsoleApplication.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/destinations/ui/ImportExportFrequencyCSVForm.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -184,10 +186,27 @@ struct ConsoleApplication::Parts {
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
         status.SetProgress(&sync_progress);
+        WireFrequencyCsvImport();
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
+    }
+
+    // The frequency table import advances on the link's caught-up calls; steps that send nothing
+    // go on at once while the gateway is connected and caught up.
+    void WireFrequencyCsvImport() {
+        central.mirror_hooks.SetFrequencyImportStep([this] { import_export_form.CaughtUp(); });
+        import_export_form.SetCaughtUpProbe([this] {
+            return central.Manager().State() == ConnectionState::Connected &&
+                   central.mirror.CommandsCaughtUp(central.Manager().CommandSource(),
+                                                   central.link.SequenceCounter());
+        });
+        import_export_form.SetSaveSettings([this] {
+            if (auto* save = form.findChild<QAction*>("SaveSettingsOnZora1")) {
+                save->trigger();
+            }
+        });
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -205,6 +224,9 @@ struct ConsoleApplication::Parts {
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
+    TImportExportFrequencyCSVForm import_export_form{central.encoder,
+                                                     central.mirror.destination_container,
+                                                     authorizer, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -362,7 +384,7 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::ImportExport;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -372,6 +394,9 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             break;
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
+            break;
+        case MenuWindow::ImportExport:
+            parts_->import_export_form.ShowCentredOn(&parts_->form);
             break;
         default:
             break;
