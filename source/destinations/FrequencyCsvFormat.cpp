@@ -65,6 +65,13 @@ bool IsOctalCode(std::string_view text) {
     return true;
 }
 
+// The frequency as typed, without the white space the number reader skips before it (a tab would
+// end the command's line on the gateway).
+std::string TypedNumber(const std::string& field) {
+    const std::size_t first = field.find_first_not_of(" \t\n\v\f\r");
+    return first == std::string::npos ? std::string() : field.substr(first);
+}
+
 std::string Quoted(const std::string& field) {
     return "\"" + field + "\"";
 }
@@ -188,8 +195,8 @@ CsvRowResult ReadFrequencyCsvRow(std::string_view line) {
 
     row.kind = has_channel ? 1 : has_frequency ? 2 : 0;
     row.channel = channel;
-    row.rx_text = fields[kRxFrequency];
-    row.tx_text = fields[kTxFrequency];
+    row.rx_text = TypedNumber(fields[kRxFrequency]);
+    row.tx_text = TypedNumber(fields[kTxFrequency]);
     row.signaling = row.ctcss_tenths != 0 ? 1 : has_dcs ? 2 : 0;
     row.dcs_code = has_dcs ? fields[kDcs] : std::string();
     row.ports_text = ports;
