@@ -203,7 +203,10 @@ CsvRowResult ReadFrequencyCsvRow(std::string_view line) {
     row.description = fields[kDescription];
     if (row.kind != 0) {
         std::uint16_t mask = 0;
-        if (!row.ports_text.empty() && !ConvertPortsEnabledTextToMask(row.ports_text, &mask)) {
+        // A port list the gateway could not take, or one the console would not send (a tab).
+        if (!row.ports_text.empty() &&
+            (!ConvertPortsEnabledTextToMask(row.ports_text, &mask) ||
+             zircommands::RefusalReasonForFieldText(row.ports_text))) {
             fail(": invalid port list of ", row.ports_text);
         }
         if (const auto refusal = DescriptionRefusal(row.description)) {
