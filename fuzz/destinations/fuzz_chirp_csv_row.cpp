@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     const std::string first_line = text.substr(0, text.find('\n'));
     if (!destinations_csv::ReadChirpCsvHeader(first_line)) {
-        text = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
-               "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,"
-               "RPT2CALL,DVCODE\n" +
-               text;
+        text =
+            "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
+            "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,"
+            "RPT2CALL,DVCODE\n" +
+            text;
     }
     const destinations_csv::CsvDocument document(text);
     if (!document.IsChirp()) {

@@ -204,9 +204,8 @@ CsvRowResult ReadFrequencyCsvRow(std::string_view line) {
     if (row.kind != 0) {
         std::uint16_t mask = 0;
         // A port list the gateway could not take, or one the console would not send (a tab).
-        if (!row.ports_text.empty() &&
-            (!ConvertPortsEnabledTextToMask(row.ports_text, &mask) ||
-             zircommands::RefusalReasonForFieldText(row.ports_text))) {
+        if (!row.ports_text.empty() && (!ConvertPortsEnabledTextToMask(row.ports_text, &mask) ||
+                                        zircommands::RefusalReasonForFieldText(row.ports_text))) {
             fail(": invalid port list of ", row.ports_text);
         }
         if (const auto refusal = DescriptionRefusal(row.description)) {

@@ -17,9 +17,7 @@ protected:
         SimulatorFixture::SetUp();
         ConnectAndSynchronise();
     }
-    QJsonArray GatewayDestinations() {
-        return gateway.Get("destination_container").toArray();
-    }
+    QJsonArray GatewayDestinations() { return gateway.Get("destination_container").toArray(); }
     // Waits until the mirror holds what the gateway holds.
     void WaitForMirror() {
         ASSERT_TRUE(Eventually([this] { return MirrorDifferencesFromGateway().empty(); },

@@ -135,7 +135,8 @@ TEST_F(ImportExportFrequencyCSVFormTest, ImportLogsLinesAndShowsTheErrorPanel) {
     EXPECT_EQ(log.value(2), "In line 2: invalid channel of \"08\"");
     EXPECT_EQ(log.value(5), "Import completed with errors");
     EXPECT_TRUE(form.ErrorPanelVisible());
-    EXPECT_EQ(Child<QLabel>("ErrorLabel")->text(), "Import errors detected.  \r\nSee log for details.");
+    EXPECT_EQ(Child<QLabel>("ErrorLabel")->text(),
+              "Import errors detected.  \r\nSee log for details.");
     // A new showing hides the panel again.
     form.hide();
     form.show();

@@ -25,8 +25,11 @@ inline QJsonValue PlannedDestination(int number) {
         case 0:
             return QJsonValue::Null;
         case 1:
-            return QJsonObject{{"kind", 1}, {"pt", ports}, {"de", description},
-                               {"pg", QJsonArray()}, {"ch", i % 26}};
+            return QJsonObject{{"kind", 1},
+                               {"pt", ports},
+                               {"de", description},
+                               {"pg", QJsonArray()},
+                               {"ch", i % 26}};
         default: {
             const int signalling = i % 5 - 2;  // none, CTCSS, DCS
             const int tones[] = {670, 885, 1000, 1318, 2503};

@@ -99,8 +99,7 @@ TImportExportFrequencyCSVForm::TImportExportFrequencyCSVForm(
             &TImportExportFrequencyCSVForm::PageControl1Change);
     connect(FromEdit, &QSpinBox::valueChanged, this,
             &TImportExportFrequencyCSVForm::RangeEditChange);
-    connect(ToEdit, &QSpinBox::valueChanged, this,
-            &TImportExportFrequencyCSVForm::RangeEditChange);
+    connect(ToEdit, &QSpinBox::valueChanged, this, &TImportExportFrequencyCSVForm::RangeEditChange);
     connect(ExportButton, &QPushButton::clicked, this,
             &TImportExportFrequencyCSVForm::ExportButtonClick);
     connect(ImportButton, &QPushButton::clicked, this,
@@ -161,8 +160,8 @@ void TImportExportFrequencyCSVForm::BuildImportTab(QWidget* tab) {
     ErrorPanel->setObjectName("ErrorPanel");
     ErrorPanel->setFrameShape(QFrame::StyledPanel);
     auto* panel_layout = new QHBoxLayout(ErrorPanel);
-    auto* error_label = new QLabel(QStringLiteral("Import errors detected.  \r\nSee log for details."),
-                                   ErrorPanel);
+    auto* error_label =
+        new QLabel(QStringLiteral("Import errors detected.  \r\nSee log for details."), ErrorPanel);
     error_label->setObjectName("ErrorLabel");
     error_label->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     panel_layout->addWidget(error_label, 1);

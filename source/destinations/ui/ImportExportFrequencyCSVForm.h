@@ -58,7 +58,9 @@ public:
         destination_imported_ = std::move(imported);
     }
     // True when the gateway has processed every command sent and the link is up.
-    void SetCaughtUpProbe(std::function<bool()> probe) { import_.SetCaughtUpProbe(std::move(probe)); }
+    void SetCaughtUpProbe(std::function<bool()> probe) {
+        import_.SetCaughtUpProbe(std::move(probe));
+    }
 
     // The link's call after a remote-logging block for which the gateway has caught up.
     void CaughtUp() { import_.CaughtUp(); }
