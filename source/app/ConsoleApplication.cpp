@@ -224,9 +224,8 @@ struct ConsoleApplication::Parts {
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
-    TImportExportFrequencyCSVForm import_export_form{central.encoder,
-                                                     central.mirror.destination_container,
-                                                     authorizer, &form};
+    TImportExportFrequencyCSVForm import_export_form{
+        central.encoder, central.mirror.destination_container, authorizer, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
