@@ -1,6 +1,7 @@
 // A recording stand-in for the import window: log, progress, boxes and answers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
