@@ -36,7 +36,8 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool takes_value = name == "--settings" || name == "--telnet-port" ||
-                                 name == "--ftp-port" || name == "--voip-port";
+                                 name == "--ftp-port" || name == "--voip-port" ||
+                                 name == "--check-csv";
         if (!takes_value) {
             options.error = "unknown option " + arguments[i];
             return options;
@@ -54,6 +55,14 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
                 return options;
             }
             options.settings_path = *value;
+            continue;
+        }
+        if (name == "--check-csv") {
+            if (value->empty()) {
+                options.error = "--check-csv needs a file name";
+                return options;
+            }
+            options.check_csv_path = *value;
             continue;
         }
         int* port = name == "--telnet-port" ? &options.telnet_port
@@ -75,6 +84,10 @@ std::string CommandLineHelp(const std::string& program) {
            "  --telnet-port N     the gateway's telnet port (default 23)\n"
            "  --ftp-port N        the gateway's FTP port (default 21)\n"
            "  --voip-port N       UDP port of the VoIP audio (default 23000)\n"
+           "  --check-csv FILE    check a frequency table CSV (own format or CHIRP's) without a\n"
+           "                      gateway: the destinations it gives on standard output in the\n"
+           "                      export format, refused rows on standard error; exit status 0\n"
+           "                      all rows map, 1 some refused, 2 file unreadable\n"
            "  --help              show this text\n"
            "  --version           show the console version\n";
 }

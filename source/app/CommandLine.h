@@ -10,6 +10,7 @@ struct CommandLineOptions {
     int telnet_port = 23;
     int ftp_port = 21;
     int voip_port = 23000;
+    std::optional<std::string> check_csv_path;  // --check-csv: check a frequency plan and exit
     bool help = false;
     bool version = false;
     std::string error;  // not empty: the arguments were refused

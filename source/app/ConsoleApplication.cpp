@@ -1,6 +1,7 @@
 // Wiring of the device link, connection manager, mirror, encoder and windows.
 #include "source/app/ConsoleApplication.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
@@ -26,6 +27,7 @@
 #include "source/destinations/ui/IndividualDestForm.h"
 #include "source/destinations/ui/NewPageForm.h"
 #include "source/destinations/ui/TabbedDestinations.h"
+#include "source/destinations/ui/ImportExportFrequencyCSVForm.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
@@ -323,6 +325,7 @@ struct ConsoleApplication::Parts {
         central.mirror.AddObserver(&destination_editor);
         central.mirror.AddObserver(&new_page_form);
         status.SetProgress(&sync_progress);
+        WireFrequencyCsvImport();
         form_link.SetByteCountListener(
             [this](std::uint64_t total) { sync_progress.BytesReceived(total); });
         for (MirrorObserver* window : std::initializer_list<MirrorObserver*>{
@@ -348,6 +351,28 @@ struct ConsoleApplication::Parts {
         QMetaObject::invokeMethod(
             &form, [this] { central.Manager().Dispatch(START_FIRMWARE_UPDATE); },
             Qt::QueuedConnection);
+    }
+
+    // The frequency table import advances on the link's caught-up calls; steps that send nothing
+    // go on at once while the gateway is connected and caught up.
+    void WireFrequencyCsvImport() {
+        central.mirror_hooks.SetFrequencyImportStep([this] { import_export_form.CaughtUp(); });
+        import_export_form.SetCaughtUpProbe([this] {
+            return central.Manager().State() == ConnectionState::Connected &&
+                   central.mirror.CommandsCaughtUp(central.Manager().CommandSource(),
+                                                   central.link.SequenceCounter());
+        });
+        // The grid, while shown, follows the import to the destination just written.
+        import_export_form.SetDestinationImported([this](int destination) {
+            if (destinations.isVisible()) {
+                destinations.GoToDestination(destination);
+            }
+        });
+        import_export_form.SetSaveSettings([this] {
+            if (auto* save = form.findChild<QAction*>("SaveSettingsOnZora1")) {
+                save->trigger();
+            }
+        });
     }
 
     // First, so that broken rules met while the rest is built are reported too.
@@ -399,6 +424,8 @@ struct ConsoleApplication::Parts {
     TNewPageForm new_page_form;
     TIndividualDestForm destination_editor;
     TTabbedDestinations destinations;
+    TImportExportFrequencyCSVForm import_export_form{
+        central.encoder, central.mirror.destination_container, authorizer, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -621,6 +648,7 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::DvrControl:
         case MenuWindow::Destinations:
         case MenuWindow::DestinationEditor:
+        case MenuWindow::ImportExport:
             return true;
         default:
             return false;
@@ -661,6 +689,9 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             break;
         case MenuWindow::DestinationEditor:
             ShowDestinationEditor();
+            break;
+        case MenuWindow::ImportExport:
+            parts_->import_export_form.ShowCentredOn(&parts_->form);
             break;
         default:
             break;

@@ -3,11 +3,13 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "ConsoleVersion.h"
 #include "source/app/CommandLine.h"
 #include "source/app/ConsoleApplication.h"
 #include "source/app/ConsoleShutdown.h"
+#include "source/destinations/CsvCheck.h"
 #include "source/ui/main/Main.h"
 
 namespace {
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("ZoraTovix %s\n", console_version::kText);
         return 0;
+    }
+    if (options.check_csv_path) {
+        // No window and no connection: a plan is checked and converted on any machine.
+        return destinations_csv::CheckCsvFile(*options.check_csv_path, std::cout, std::cerr);
     }
 
     ConsoleQApplication application(argc, argv);

@@ -27,6 +27,9 @@ TEST(CommandLine, ValuesInBothForms) {
     EXPECT_EQ(o.voip_port, 40000);
     EXPECT_TRUE(o.version);
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_EQ(ParseCommandLine({"--check-csv", "plan.csv"}).check_csv_path, "plan.csv");
+    EXPECT_EQ(ParseCommandLine({"--check-csv=a b.csv"}).check_csv_path, "a b.csv");
+    EXPECT_FALSE(ParseCommandLine({}).check_csv_path.has_value());
 }
 
 TEST(CommandLine, RefusedArguments) {
@@ -35,6 +38,7 @@ TEST(CommandLine, RefusedArguments) {
         {"--ftp-port", "21x"},   {"--voip-port"},
         {"--settings="},         {"--bogus"},
         {"--telnet-port", "-1"}, {"extra"},
+        {"--check-csv"},         {"--check-csv="},
     };
     for (const auto& arguments : refused) {
         EXPECT_FALSE(ParseCommandLine(arguments).error.empty()) << arguments[0];
