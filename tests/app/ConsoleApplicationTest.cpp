@@ -31,6 +31,7 @@
 #include "source/app/InternalErrorReporter.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/portconfig/ui/AdvancedRadioProps.h"
 #include "source/settings/SecretStore.h"
 #include "source/settings/SettingsFile.h"
 #include "source/ui/main/Main.h"
@@ -610,6 +611,19 @@ private slots:
         QVERIFY(saved.Open());
         QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Left", 0), 170);
         QCOMPARE(saved.ReadInteger("ConnectionStatusFormSettings", "Top", 0), 160);
+    }
+
+    // The advanced radio properties window opens where the operator left it; its place is saved.
+    void advancedRadioPropertiesPlaceKept() {
+        Start("[AdvancedRadioPropertiesFormSettings]\nTop=120\nLeft=130\nWidth=343\nHeight=325\n");
+        TAdvancedRadioProps& window = console_->AdvancedRadioPropertiesWindow();
+        QCOMPARE(window.pos(), QPoint(130, 120));
+        window.move(180, 170);
+        console_->MainWindow().close();
+        SettingsFile saved(settings_path_.toStdString());
+        QVERIFY(saved.Open());
+        QCOMPARE(saved.ReadInteger("AdvancedRadioPropertiesFormSettings", "Left", 0), 180);
+        QCOMPARE(saved.ReadInteger("AdvancedRadioPropertiesFormSettings", "Top", 0), 170);
     }
 
     void statusWindowWithoutSavedPlaceIsCentred() {

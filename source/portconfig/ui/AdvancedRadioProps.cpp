@@ -37,6 +37,7 @@ TAdvancedRadioProps::TAdvancedRadioProps(const DeviceMirror& mirror, CommandEnco
     auto* layout = new QVBoxLayout(this);
     pcRadioProps = new QTabWidget(this);
     pcRadioProps->setObjectName("pcRadioProps");
+    pcRadioProps->setUsesScrollButtons(false);  // all eight tabs in sight
     tabs_[kPersonalitiesTab] = new PersonalitiesTab(
         context_, [this](int port_index) { personalities_->ShowForPort(port_index); },
         pcRadioProps);

@@ -68,7 +68,9 @@ CourtesyBeepTab::CourtesyBeepTab(RadioTabContext& context, const RadioPropsHooks
     const char* const captions[] = {"Tone 1 (Hz)", "Tone 2 (Hz)", "Length (0.01s)",
                                     "Pause (0.01s)"};
     for (int column = 0; column < 4; ++column) {
-        grid->addWidget(new QLabel(captions[column], pnlCustom), 0, column);
+        auto* caption = new QLabel(captions[column], pnlCustom);
+        caption->setMinimumWidth(caption->sizeHint().width());
+        grid->addWidget(caption, 0, column);
     }
     for (int row = 0; row < kBeepRows; ++row) {
         AddGridRow(grid, row);
@@ -120,6 +122,8 @@ void CourtesyBeepTab::AddGridRow(QGridLayout* grid, int row_index) {
     if (row_index > 0) {
         row.add = MakeButton("Add", QString("bAddRow%1").arg(row_index + 1), pnlCustom);
         row.remove = MakeButton("Delete", QString("bDeleteRow%1").arg(row_index + 1), pnlCustom);
+        row.add->setMaximumWidth(80);
+        row.remove->setMaximumWidth(80);
         grid->addWidget(row.add, row_index + 1, 4);
         grid->addWidget(row.remove, row_index + 1, 5);
         connect(row.add, &QPushButton::clicked, this,
