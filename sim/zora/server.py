@@ -219,6 +219,10 @@ class Simulator:
         from pyftpdlib.handlers import FTPHandler
         from pyftpdlib.servers import FTPServer
 
+        from .ftp_faults import FtpFaults, cutting_dtp_handler
+
+        self.ftp_faults = FtpFaults()
+
         authorizer = DummyAuthorizer()
         authorizer.add_user('root', password, os.path.abspath(state_dir), perm='elradfmwMT')
 
@@ -231,6 +235,7 @@ class Simulator:
                 self.fs.cwd = '/root'
 
         GatewayFtpHandler.authorizer = authorizer
+        GatewayFtpHandler.dtp_handler = cutting_dtp_handler(self.ftp_faults)
         server = FTPServer((host, port), GatewayFtpHandler)
         server.max_cons = 16
         return server
@@ -380,6 +385,17 @@ class ControlHandler:
 
     def do_reload(self, request):
         return {'loaded': self.gw.load_settings()}
+
+    def do_ftp_cut_upload(self, request):
+        self.sim.ftp_faults.cut_upload_after = int(request['after']) if request.get('on', True) else None
+        return {}
+
+    def do_remove_settings_file(self, request):
+        path = self.gw.settings_path()
+        existed = os.path.exists(path)
+        if existed:
+            os.remove(path)
+        return {'removed': existed}
 
     def do_reset(self, request):
         self.gw.reset_now()

@@ -29,8 +29,7 @@ std::string FileUrl(const std::string& folder, const std::string& name) {
 // The name becomes a local path: nothing that could leave the folder it is put in.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\:") == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 // A folder of the console's own under the temporary folder, where nobody else can have put a
@@ -195,13 +194,12 @@ UpdateCheckResult UpdateCheck::Download(const UpdateCheckConfig& config,
     const std::string downloaded = (fs::path(folder) / config.installer_name).string();
     std::uint64_t bytes = 0;
     try {
-        bytes = http_.DownloadFile(
-            FileUrl(config.folder_url, config.installer_name), downloaded,
-            [this](std::uint64_t blocks, std::uint64_t, std::uint64_t) {
-                if (blocks % 4 == 1) {
-                    view_.AppendText(".");
-                }
-            });
+        bytes = http_.DownloadFile(FileUrl(config.folder_url, config.installer_name), downloaded,
+                                   [this](std::uint64_t blocks, std::uint64_t, std::uint64_t) {
+                                       if (blocks % 4 == 1) {
+                                           view_.AppendText(".");
+                                       }
+                                   });
     } catch (const HttpError& error) {
         RemoveFolder(folder);
         if (error.GetKind() == HttpError::Kind::kDowngrade) {

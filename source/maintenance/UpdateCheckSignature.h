@@ -6,10 +6,10 @@
 
 enum class SignatureVerdict {
     kGood,
-    kNoKey,          // no public key is set
-    kBadKey,         // the key is not base64 of 32 bytes
-    kBadSignature,   // the signature file is neither 64 bytes nor base64 of 64 bytes
-    kMismatch,       // the installer is not what the key's owner signed
+    kNoKey,         // no public key is set
+    kBadKey,        // the key is not base64 of 32 bytes
+    kBadSignature,  // the signature file is neither 64 bytes nor base64 of 64 bytes
+    kMismatch,      // the installer is not what the key's owner signed
     kUnreadableFile,
 };
 

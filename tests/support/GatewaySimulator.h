@@ -29,6 +29,8 @@ public:
     // The pseudo-terminal of the serial console (started with --serial-pty).
     const std::string& SerialDevice() const { return serial_device_; }
     const std::string& DevicePassword() const { return password_; }
+    // The gateway's file system (its settings file under mnt/permanent/settings).
+    QString StateDirectory() const { return directory_.filePath("state"); }
 
     // One control-port request; the reply object, or one with "ok" false and the reason in
     // "error" when the simulator did not answer.
