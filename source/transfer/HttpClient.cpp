@@ -89,7 +89,8 @@ size_t WriteBlocks(char* data, size_t size, size_t count, void* target) {
 }
 
 bool IsHttps(const std::string& url) {
-    return url.size() >= 8 && (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
+    return url.size() >= 8 &&
+           (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
 }
 
 bool IsNotOnline(CURLcode code) {
