@@ -76,7 +76,7 @@ public slots:
 
 TEST(AboutFormTest, ShowsBothVersionsEachTimeItIsShown) {
     std::string firmware = "V3.18 Oct 14 2026 09:30:00";
-    TAboutForm about({"3.18", [&] { return firmware; }, {}, {}, {}, {}});
+    TAboutForm about({"3.18", [&] { return firmware; }, {}, {}});
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.TovixVersionLabel()->text(), "Tovix version : 3.18");
     EXPECT_EQ(about.FirmwareVersionLabel()->text(), "ZORA firmware version : 3.18 Oct 14 2026 09:30:00");
@@ -88,7 +88,8 @@ TEST(AboutFormTest, ShowsBothVersionsEachTimeItIsShown) {
 }
 
 TEST(AboutFormTest, ItemsWithoutAnAddressAreDisabledAndSayWhy) {
-    TAboutForm about({"3.18", {}, "", "", {}, {}});
+    TAboutForm about({"3.18", {}, [] {}, {}});
+    about.SetAddresses("", "", false);
     const auto* tutorial = about.findChild<QPushButton*>("lblTutorial");
     const auto* support = about.findChild<QPushButton*>("lblSupport");
     const auto* check = about.findChild<QPushButton*>("btnCheckOnline");
@@ -107,8 +108,8 @@ TEST(AboutFormTest, ItemsOpenTheirAddressesAndRunTheirActions) {
     OpenedUrls urls;
     int checks = 0;
     int firmware_updates = 0;
-    TAboutForm about({"3.18", {}, "https://tutorial.example/zora", "help@example.com",
-                      [&] { ++checks; }, [&] { ++firmware_updates; }});
+    TAboutForm about({"3.18", {}, [&] { ++checks; }, [&] { ++firmware_updates; }});
+    about.SetAddresses("https://tutorial.example/zora", "help@example.com", true);
     auto* firmware = about.findChild<QPushButton*>("btnUpdateFirmware");
     EXPECT_FALSE(firmware->isEnabled());  // not connected yet
     about.SetUpdateFirmwareEnabled(true);
@@ -134,7 +135,8 @@ TEST(AboutFormTest, OnlyPlainAddressesAreOpened) {
 
 TEST(IncompatibleCVNFormTest, LinkTurnsPurpleAndOpensTheSoftwareUpdatesPage) {
     OpenedUrls urls;
-    TIncompatibleCVNForm form("https://updates.example/tovix/");
+    TIncompatibleCVNForm form;
+    form.SetAddress("https://updates.example/tovix/");
     EXPECT_EQ(form.windowTitle(), "Incompatible CVN");
     form.SetBottomLine("ZIR-ZORAxx");
     EXPECT_EQ(form.BottomLine()->text(), "Current Tovix Version: ZIR-ZORAxx");
@@ -150,7 +152,8 @@ TEST(IncompatibleCVNFormTest, LinkTurnsPurpleAndOpensTheSoftwareUpdatesPage) {
 }
 
 TEST(IncompatibleCVNFormTest, WithoutAnAddressTheLinkIsDisabled) {
-    TIncompatibleCVNForm form("");
+    TIncompatibleCVNForm form;
+    form.SetAddress("");
     EXPECT_FALSE(form.Link()->isEnabled());
     EXPECT_THAT(form.Link()->toolTip().toStdString(), HasSubstr("SoftwareUpdatesUrl"));
 }

@@ -53,9 +53,7 @@ void Offer(QPushButton* button, bool available, const QString& why_not,
 
 TAboutForm::TAboutForm(Hooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      hooks_(std::move(hooks)),
-      tutorial_(WebPageAddress(hooks_.tutorial_url)),
-      support_(SupportMailAddress(hooks_.support_mail, "ZoraTovix support")) {
+      hooks_(std::move(hooks)) {
     setObjectName("AboutForm");
     setWindowTitle("About");
     auto* layout = new QVBoxLayout(this);
@@ -89,19 +87,7 @@ TAboutForm::TAboutForm(Hooks hooks, QWidget* parent)
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
     }
-    Offer(btnTutorial, tutorial_.isValid(),
-          hooks_.tutorial_url.empty()
-              ? "No tutorial address is set (TutorialUrl in the settings file)."
-              : "The tutorial address (TutorialUrl in the settings file) is not an http or https "
-                "address.",
-          tutorial_.toDisplayString());
-    Offer(btnSupport, support_.isValid(),
-          hooks_.support_mail.empty()
-              ? "No support address is set (SupportMail in the settings file)."
-              : "The support address (SupportMail in the settings file) is not an e-mail address.",
-          QString::fromStdString(hooks_.support_mail));
-    Offer(btnCheckOnline, static_cast<bool>(hooks_.check_online),
-          "No update folder is set (UpdateFolderUrl in the settings file).");
+    SetAddresses({}, {}, false);
     SetUpdateFirmwareEnabled(false);
     connect(btnTutorial, &QPushButton::clicked, this, &TAboutForm::lblTutorialClick);
     connect(btnSupport, &QPushButton::clicked, this, &TAboutForm::lblSupportClick);
@@ -111,6 +97,25 @@ TAboutForm::TAboutForm(Hooks hooks, QWidget* parent)
     Refresh();
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+}
+
+void TAboutForm::SetAddresses(const std::string& tutorial_url, const std::string& support_mail,
+                              bool update_folder_set) {
+    tutorial_ = WebPageAddress(tutorial_url);
+    support_ = SupportMailAddress(support_mail, "ZoraTovix support");
+    Offer(btnTutorial, tutorial_.isValid(),
+          tutorial_url.empty()
+              ? "No tutorial address is set (TutorialUrl in the settings file)."
+              : "The tutorial address (TutorialUrl in the settings file) is not an http or https "
+                "address.",
+          tutorial_.toDisplayString());
+    Offer(btnSupport, support_.isValid(),
+          support_mail.empty()
+              ? "No support address is set (SupportMail in the settings file)."
+              : "The support address (SupportMail in the settings file) is not an e-mail address.",
+          QString::fromStdString(support_mail));
+    Offer(btnCheckOnline, update_folder_set && static_cast<bool>(hooks_.check_online),
+          "No update folder is set (UpdateFolderUrl in the settings file).");
 }
 
 void TAboutForm::SetUpdateFirmwareEnabled(bool enabled) {

@@ -17,15 +17,17 @@ public:
         std::string own_version;
         // The mirrored BuildDateTimeCurrent, read on each showing.
         std::function<std::string()> firmware_version;
-        std::string tutorial_url;
-        std::string support_mail;
-        // "Check Online For Latest Version": the update window, modally; empty: disabled.
+        // "Check Online For Latest Version": the update window, modally.
         std::function<void()> check_online;
         // "Update Firmware"; empty: disabled.
         std::function<void()> update_firmware;
     };
 
     explicit TAboutForm(Hooks hooks, QWidget* parent = nullptr);
+
+    // The maker's addresses from the settings file; the update check needs its folder.
+    void SetAddresses(const std::string& tutorial_url, const std::string& support_mail,
+                      bool update_folder_set);
 
     // The firmware update needs a connection; the main window says when there is one.
     void SetUpdateFirmwareEnabled(bool enabled);

@@ -10,10 +10,8 @@
 
 #include "source/maintenance/ui/AboutForm.h"
 
-TIncompatibleCVNForm::TIncompatibleCVNForm(const std::string& software_updates_url,
-                                           QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      address_(WebPageAddress(software_updates_url)) {
+TIncompatibleCVNForm::TIncompatibleCVNForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("IncompatibleCVNForm");
     setWindowTitle("Incompatible CVN");
     auto* layout = new QVBoxLayout(this);
@@ -28,20 +26,8 @@ TIncompatibleCVNForm::TIncompatibleCVNForm(const std::string& software_updates_u
     centred("lblNotCompatible", "This version of Tovix is not compatible with the controller ");
     centred("lblDownload",
             "Please download the correct version of Tovix for this controller at our website:");
-    lblLink = centred("lblLink", address_.isValid() ? address_.toDisplayString()
-                                                    : QString("(no address is set)"));
-    QFont underlined = lblLink->font();
-    underlined.setUnderline(address_.isValid());
-    lblLink->setFont(underlined);
-    if (address_.isValid()) {
-        lblLink->setCursor(Qt::PointingHandCursor);
-        lblLink->installEventFilter(this);
-    } else {
-        lblLink->setEnabled(false);
-        lblLink->setToolTip("No software-updates address is set (SoftwareUpdatesUrl in the "
-                            "settings file).");
-    }
-    ShowLinkColour();
+    lblLink = centred("lblLink", QString());
+    lblLink->installEventFilter(this);
     layout->addSpacing(8);
     lblCurrentVersion = centred("lblCurrentVersion", "Current Tovix Version: ");
     auto* bottom = new QHBoxLayout;
@@ -52,6 +38,24 @@ TIncompatibleCVNForm::TIncompatibleCVNForm(const std::string& software_updates_u
     bottom->addStretch();
     layout->addLayout(bottom);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    SetAddress({});
+}
+
+void TIncompatibleCVNForm::SetAddress(const std::string& software_updates_url) {
+    address_ = WebPageAddress(software_updates_url);
+    const bool valid = address_.isValid();
+    lblLink->setText(valid ? address_.toDisplayString() : QString("(no address is set)"));
+    QFont underlined = lblLink->font();
+    underlined.setUnderline(valid);
+    lblLink->setFont(underlined);
+    lblLink->setEnabled(valid);
+    lblLink->setCursor(valid ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    lblLink->setToolTip(valid ? QString()
+                              : QString("No software-updates address is set (SoftwareUpdatesUrl "
+                                        "in the settings file)."));
+    ShowLinkColour();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
     setFixedSize(sizeHint());
 }

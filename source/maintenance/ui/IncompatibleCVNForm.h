@@ -12,8 +12,10 @@ class QPushButton;
 class TIncompatibleCVNForm final : public QDialog {
     Q_OBJECT
 public:
-    explicit TIncompatibleCVNForm(const std::string& software_updates_url,
-                                  QWidget* parent = nullptr);
+    explicit TIncompatibleCVNForm(QWidget* parent = nullptr);
+
+    // SoftwareUpdatesUrl from the settings file.
+    void SetAddress(const std::string& software_updates_url);
 
     // Puts "Current Tovix Version: " and the console's caption in the bottom line and shows the
     // window modally.
