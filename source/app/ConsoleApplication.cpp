@@ -2,6 +2,8 @@
 #include "source/app/ConsoleApplication.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <algorithm>
@@ -18,6 +20,11 @@
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/maintenance/VersionCompare.h"
+#include "source/maintenance/ui/AboutForm.h"
+#include "source/maintenance/ui/BackupRestoreWindows.h"
+#include "source/maintenance/ui/IncompatibleCVNForm.h"
+#include "source/maintenance/ui/UpdateForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -30,6 +37,7 @@
 #ifdef ZT_HAVE_KEYCHAIN
 #include "source/settings/qt/KeychainSecretStore.h"
 #endif
+#include "ConsoleVersion.h"
 
 Q_LOGGING_CATEGORY(lcConsole, "zoratovix.app")
 Q_LOGGING_CATEGORY(lcConnection, "zoratovix.connection")
@@ -180,6 +188,7 @@ struct ConsoleApplication::Parts {
           secret_store(secrets) {
         internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
+        ftp_port = options.ftp_port;
         central.ConnectViews({status, form_link, peers, form_link});
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
@@ -216,6 +225,40 @@ struct ConsoleApplication::Parts {
     LoggedSettings settings_log;
     GatewayReportSizes report_sizes{settings, link_settings, link_source};
     SynchronisationProgress sync_progress{form_link, report_sizes};
+    // Backup and restore, the update check, About and the incompatible-gateway window.
+    int ftp_port = 21;
+    BackupRestoreWindows backup_restore{
+        form,
+        {[this] {
+             return GatewayFtpAccount{link_settings.address, link_source.DevicePassword(),
+                                      ftp_port};
+         },
+         [this](const std::string& text) { central.link.SendText(text); },
+         [this](const std::string& line) { form_link.LogVerbose(line); }}};
+    TUpdateForm update_form{{[this] { return UpdateConfig(); }, [this] { form.close(); }, {}},
+                            &form};
+    TAboutForm about_form{{OwnVersion(),
+                           [this] { return std::string(central.mirror.BuildDateTimeCurrent); },
+                           [this] { update_form.ShowModalCheck(); },
+                           {}},
+                          &form};
+    TIncompatibleCVNForm incompatible_form{&form};
+    static std::string OwnVersion() {
+        return FormatConsoleVersion(console_version::kMajor, console_version::kMinor,
+                                    console_version::kPatch, console_version::kTweak);
+    }
+    UpdateCheckConfig UpdateConfig() const {
+        UpdateCheckConfig config;
+        config.folder_url = settings.UpdateFolderUrl;
+        config.public_key = settings.UpdatePublicKey;
+        config.installer_name = settings.InstallerFileName;
+        config.own_version = OwnVersion();
+        config.executable_folder = QCoreApplication::applicationDirPath().toStdString();
+        config.executable_name =
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+        config.temp_folder = QDir::tempPath().toStdString();
+        return config;
+    }
     SecretStore* secret_store;
     bool first_start = false;
     SavedConnectionList first_start_connections;  // as loaded, to tell whether the operator chose
@@ -290,6 +333,9 @@ void ConsoleApplication::LoadApplicationSettings() {
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
+    p.about_form.SetAddresses(p.settings.TutorialUrl, p.settings.SupportMail,
+                              !p.settings.UpdateFolderUrl.empty());
+    p.incompatible_form.SetAddress(p.settings.SoftwareUpdatesUrl);
     p.settings_loaded = true;
 }
 
@@ -311,11 +357,11 @@ void ConsoleApplication::StartConnecting() {
 }
 
 void ConsoleApplication::RunUpdateCheck() {
-    if (parts_->settings.SoftwareUpdatesUrl.empty()) {
-        qCInfo(lcConsole) << "no software update address is set (SoftwareUpdatesUrl)";
+    if (parts_->settings.UpdateFolderUrl.empty()) {
+        qCInfo(lcConsole) << "no update folder is set (UpdateFolderUrl): no update check";
         return;
     }
-    qCInfo(lcConsole) << "online update check not available in this build";
+    parts_->update_form.StartCheck();
 }
 
 void ConsoleApplication::SendRawByte(char byte) {
@@ -362,7 +408,8 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::BackupSettings ||
+           window == MenuWindow::RestoreSettings || window == MenuWindow::About;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -373,8 +420,24 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
             break;
+        case MenuWindow::BackupSettings:
+            parts_->backup_restore.BackupSettings1Click();
+            break;
+        case MenuWindow::RestoreSettings:
+            parts_->backup_restore.RestoreSettings1Click();
+            break;
+        case MenuWindow::About:
+            parts_->about_form.ShowModal();
+            break;
         default:
             break;
+    }
+}
+
+void ConsoleApplication::SetAboutFirmwareButtonEnabled(bool enabled) {
+    // Also asked while the parts are still being built; the button starts disabled anyway.
+    if (parts_ != nullptr) {
+        parts_->about_form.SetUpdateFirmwareEnabled(enabled);
     }
 }
 

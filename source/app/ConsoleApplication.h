@@ -42,6 +42,7 @@ public:
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;
     bool IsSerialConnection() const override;
+    void SetAboutFirmwareButtonEnabled(bool enabled) override;
 
 private:
     struct Parts;
