@@ -79,11 +79,15 @@ TEST(AboutFormTest, ShowsBothVersionsEachTimeItIsShown) {
     TAboutForm about({"3.18", [&] { return firmware; }, {}, {}});
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.TovixVersionLabel()->text(), "Tovix version : 3.18");
-    EXPECT_EQ(about.FirmwareVersionLabel()->text(), "ZORA firmware version : 3.18 Oct 14 2026 09:30:00");
+    EXPECT_EQ(about.FirmwareVersionLabel()->text(),
+              "ZORA firmware version : 3.18 Oct 14 2026 09:30:00");
     firmware = "V3.19";
     about.show();
     EXPECT_EQ(about.FirmwareVersionLabel()->text(), "ZORA firmware version : 3.19");
     EXPECT_EQ(about.minimumSize(), about.maximumSize());  // resizing is refused
+    firmware = "V3.19 with a much longer build text than the window had room for at first";
+    about.Refresh();
+    EXPECT_GE(about.width(), about.FirmwareVersionLabel()->sizeHint().width());
     EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 

@@ -12,8 +12,9 @@
 
 QUrl WebPageAddress(const std::string& text) {
     const QUrl url(QString::fromStdString(text).trimmed(), QUrl::StrictMode);
-    const bool web = url.isValid() && !url.host().isEmpty() &&
-                     (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    const bool web =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
     return web ? url : QUrl();
 }
 
@@ -34,8 +35,7 @@ QUrl SupportMailAddress(const std::string& mail, const QString& subject) {
 
 namespace {
 
-QPushButton* AddButton(QLayout* layout, const char* name, const QString& caption,
-                       QWidget* parent) {
+QPushButton* AddButton(QLayout* layout, const char* name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     layout->addWidget(button);
@@ -43,8 +43,7 @@ QPushButton* AddButton(QLayout* layout, const char* name, const QString& caption
 }
 
 // Enables an item or disables it with the reason as its tooltip.
-void Offer(QPushButton* button, bool available, const QString& why_not,
-           const QString& tip = {}) {
+void Offer(QPushButton* button, bool available, const QString& why_not, const QString& tip = {}) {
     button->setEnabled(available);
     button->setToolTip(available ? tip : why_not);
 }
@@ -95,8 +94,6 @@ TAboutForm::TAboutForm(Hooks hooks, QWidget* parent)
     connect(btnUpdateFirmware, &QPushButton::clicked, this, &TAboutForm::btnUpdateFirmwareClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     Refresh();
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
 void TAboutForm::SetAddresses(const std::string& tutorial_url, const std::string& support_mail,
@@ -136,6 +133,10 @@ void TAboutForm::Refresh() {
     // Gateway text is 8-bit.
     lblFirmwareVersion->setText(
         QString("ZORA firmware version : %1").arg(QString::fromLatin1(firmware.c_str())));
+    // The operator cannot resize the window; it takes the size its texts need.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
 int TAboutForm::ShowModal() {
