@@ -235,7 +235,14 @@ struct ConsoleApplication::Parts {
          },
          [this](const std::string& text) { central.link.SendText(text); },
          [this](const std::string& line) { form_link.LogVerbose(line); }}};
-    TUpdateForm update_form{{[this] { return UpdateConfig(); }, [this] { form.close(); }, {}},
+    // Running the installer ends the console: the windows a check may run inside close first.
+    TUpdateForm update_form{{[this] { return UpdateConfig(); },
+                             [this] {
+                                 update_form.accept();
+                                 about_form.reject();
+                                 form.close();
+                             },
+                             {}},
                             &form};
     TAboutForm about_form{{OwnVersion(),
                            [this] { return std::string(central.mirror.BuildDateTimeCurrent); },
