@@ -287,7 +287,9 @@ struct ConsoleApplication::Parts {
 };
 
 ConsoleApplication::ConsoleApplication(const CommandLineOptions& options, SecretStore* secrets)
-    : parts_(std::make_unique<Parts>(*this, options, secrets)) {}
+    : parts_(std::make_unique<Parts>(*this, options, secrets)) {
+    about_window_ = &parts_->about_form;
+}
 
 ConsoleApplication::~ConsoleApplication() = default;
 
@@ -443,8 +445,8 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
 
 void ConsoleApplication::SetAboutFirmwareButtonEnabled(bool enabled) {
     // Also asked while the parts are still being built; the button starts disabled anyway.
-    if (parts_ != nullptr) {
-        parts_->about_form.SetUpdateFirmwareEnabled(enabled);
+    if (about_window_ != nullptr) {
+        about_window_->SetUpdateFirmwareEnabled(enabled);
     }
 }
 

@@ -11,6 +11,7 @@
 
 class ConnectionManager;
 class SecretStore;
+class TAboutForm;
 class TConnectionStatusForm;
 class TForm1;
 class QWidget;
@@ -46,5 +47,8 @@ public:
 
 private:
     struct Parts;
+    // Set once the parts exist: the main window asks for the About window's button while they
+    // are still being built.
+    TAboutForm* about_window_ = nullptr;
     std::unique_ptr<Parts> parts_;
 };
