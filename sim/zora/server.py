@@ -233,6 +233,9 @@ class Simulator:
         from pyftpdlib.servers import FTPServer
 
         from pyftpdlib.handlers import DTPHandler
+        from .ftp_faults import FtpFaults, cutting_dtp_handler
+
+        self.ftp_faults = FtpFaults()
         authorizer_class, dtp_class = firmware.ftp_classes(self.gw, DummyAuthorizer, DTPHandler)
         authorizer = authorizer_class()
         authorizer.add_user('root', password, os.path.abspath(state_dir), perm='elradfmwMT')
@@ -246,7 +249,7 @@ class Simulator:
                 self.fs.cwd = '/root'
 
         GatewayFtpHandler.authorizer = authorizer
-        GatewayFtpHandler.dtp_handler = dtp_class
+        GatewayFtpHandler.dtp_handler = cutting_dtp_handler(self.ftp_faults, dtp_class)
         server = FTPServer((host, port), GatewayFtpHandler)
         server.max_cons = 16
         return server
@@ -396,6 +399,17 @@ class ControlHandler:
 
     def do_reload(self, request):
         return {'loaded': self.gw.load_settings()}
+
+    def do_ftp_cut_upload(self, request):
+        self.sim.ftp_faults.cut_upload_after = int(request['after']) if request.get('on', True) else None
+        return {}
+
+    def do_remove_settings_file(self, request):
+        path = self.gw.settings_path()
+        existed = os.path.exists(path)
+        if existed:
+            os.remove(path)
+        return {'removed': existed}
 
     def do_reset(self, request):
         self.gw.reset_now()

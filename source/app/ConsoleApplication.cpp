@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <algorithm>
@@ -45,6 +46,11 @@
 #include "source/maintenance/ui/FirmwareDialogsQt.h"
 #include "source/maintenance/ui/FirmwareUpdateProgressForm.h"
 #include "source/maintenance/ui/SynchronizerForm.h"
+#include "source/maintenance/VersionCompare.h"
+#include "source/maintenance/ui/AboutForm.h"
+#include "source/maintenance/ui/BackupRestoreWindows.h"
+#include "source/maintenance/ui/IncompatibleCVNForm.h"
+#include "source/maintenance/ui/UpdateForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -58,6 +64,7 @@
 #ifdef ZT_HAVE_KEYCHAIN
 #include "source/settings/qt/KeychainSecretStore.h"
 #endif
+#include "ConsoleVersion.h"
 
 Q_LOGGING_CATEGORY(lcConsole, "zoratovix.app")
 Q_LOGGING_CATEGORY(lcConnection, "zoratovix.connection")
@@ -253,7 +260,9 @@ struct ConsoleApplication::Parts {
           refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
           firmware_progress(&form),
-          synchronizer({[this] { PostStartFirmwareUpdate(); }, {}}, &form),
+          synchronizer({[this] { PostStartFirmwareUpdate(); },
+                        [this] { update_form.ShowModalCheck(); }},
+                       &form),
           peers(synchronizer, firmware_progress),
           firmware_dialogs(&form,
                            [this] {
@@ -306,6 +315,7 @@ struct ConsoleApplication::Parts {
           advanced_radio_widget_geometry(advanced_radio_props),
           advanced_radio_geometry(advanced_radio_widget_geometry) {
         internal_errors.SetOwner(&form);
+        close_about_window = [this] { about_form.reject(); };
         prompt_on_main_window.SetWindow(&password_prompt);
         authorizer.SetLoginObserver(&logout_item);
         // The terminal follows the gateway's text while hidden too, so the prompt that ended the
@@ -314,6 +324,7 @@ struct ConsoleApplication::Parts {
                               [this](std::string_view text) { terminal.ReceiveText(text); },
                               [this](const std::string& line) { terminal.LogVerbose(line); });
         link_settings.telnet_port = options.telnet_port;
+        ftp_port = options.ftp_port;
         central.ConnectViews({status, form_link, peers, form_link});
         central.link.SetFirmwareCheckView(&synchronizer);
         central.Manager().SetFirmwareUpdateSteps(&firmware_update);
@@ -437,6 +448,52 @@ struct ConsoleApplication::Parts {
     LoggedSettings settings_log;
     GatewayReportSizes report_sizes{settings, link_settings, link_source};
     SynchronisationProgress sync_progress{form_link, report_sizes};
+    // Backup and restore, the update check, About and the incompatible-gateway window.
+    int ftp_port = 21;
+    BackupRestoreWindows backup_restore{
+        form,
+        {[this] {
+             return GatewayFtpAccount{link_settings.address, link_source.DevicePassword(),
+                                      ftp_port};
+         },
+         [this](const std::string& text) { central.link.SendText(text); },
+         [this](const std::string& line) { form_link.LogVerbose(line); }}};
+    // Running the installer ends the console: the windows a check may run inside close first.
+    TUpdateForm update_form{{[this] { return UpdateConfig(); },
+                             [this] {
+                                 update_form.accept();
+                                 about_form.reject();
+                                 form.close();
+                             },
+                             {}},
+                            &form};
+    // "Update Firmware" asks for its protected action; the update's first step closes About.
+    TAboutForm about_form{{OwnVersion(),
+                           [this] { return std::string(central.mirror.BuildDateTimeCurrent); },
+                           [this] { update_form.ShowModalCheck(); },
+                           [this] {
+                               if (authorizer.Authorize(AccessAction::UpdateFirmware)) {
+                                   PostStartFirmwareUpdate();
+                               }
+                           }},
+                          &form};
+    TIncompatibleCVNForm incompatible_form{&form};
+    static std::string OwnVersion() {
+        return FormatConsoleVersion(console_version::kMajor, console_version::kMinor,
+                                    console_version::kPatch, console_version::kTweak);
+    }
+    UpdateCheckConfig UpdateConfig() const {
+        UpdateCheckConfig config;
+        config.folder_url = settings.UpdateFolderUrl;
+        config.public_key = settings.UpdatePublicKey;
+        config.installer_name = settings.InstallerFileName;
+        config.own_version = OwnVersion();
+        config.executable_folder = QCoreApplication::applicationDirPath().toStdString();
+        config.executable_name =
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+        config.temp_folder = QDir::tempPath().toStdString();
+        return config;
+    }
     SecretStore* secret_store;
     // Port properties; "Enable VoIP Streaming" joins its hooks with the VoIP window.
     TAdvancedRadioProps advanced_radio_props;
@@ -475,7 +532,9 @@ struct ConsoleApplication::Parts {
 };
 
 ConsoleApplication::ConsoleApplication(const CommandLineOptions& options, SecretStore* secrets)
-    : parts_(std::make_unique<Parts>(*this, options, secrets)) {}
+    : parts_(std::make_unique<Parts>(*this, options, secrets)) {
+    about_window_ = &parts_->about_form;
+}
 
 ConsoleApplication::~ConsoleApplication() = default;
 
@@ -557,6 +616,9 @@ void ConsoleApplication::LoadApplicationSettings() {
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
     p.terminal.SetMaxLines(p.settings.MaxLines);
     p.terminal.SetTimeStamps(p.settings.ShowTimeStamps);
+    p.about_form.SetAddresses(p.settings.TutorialUrl, p.settings.SupportMail,
+                              !p.settings.UpdateFolderUrl.empty());
+    p.incompatible_form.SetAddress(p.settings.SoftwareUpdatesUrl);
     p.settings_loaded = true;
 }
 
@@ -579,11 +641,11 @@ void ConsoleApplication::StartConnecting() {
 }
 
 void ConsoleApplication::RunUpdateCheck() {
-    if (parts_->settings.SoftwareUpdatesUrl.empty()) {
-        qCInfo(lcConsole) << "no software update address is set (SoftwareUpdatesUrl)";
+    if (parts_->settings.UpdateFolderUrl.empty()) {
+        qCInfo(lcConsole) << "no update folder is set (UpdateFolderUrl): no update check";
         return;
     }
-    qCInfo(lcConsole) << "online update check not available in this build";
+    parts_->update_form.StartCheck();
 }
 
 void ConsoleApplication::SendRawByte(char byte) {
@@ -649,6 +711,9 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::Destinations:
         case MenuWindow::DestinationEditor:
         case MenuWindow::ImportExport:
+        case MenuWindow::BackupSettings:
+        case MenuWindow::RestoreSettings:
+        case MenuWindow::About:
             return true;
         default:
             return false;
@@ -693,6 +758,15 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::ImportExport:
             parts_->import_export_form.ShowCentredOn(&parts_->form);
             break;
+        case MenuWindow::BackupSettings:
+            parts_->backup_restore.BackupSettings1Click();
+            break;
+        case MenuWindow::RestoreSettings:
+            parts_->backup_restore.RestoreSettings1Click();
+            break;
+        case MenuWindow::About:
+            parts_->about_form.ShowModal();
+            break;
         default:
             break;
     }
@@ -708,6 +782,13 @@ void ConsoleApplication::ShowGroupPropertiesModal() {
 
 TMacroEditor& ConsoleApplication::MacroEditorWindow() {
     return parts_->macro_editor;
+}
+
+void ConsoleApplication::SetAboutFirmwareButtonEnabled(bool enabled) {
+    // Also asked while the parts are still being built; the button starts disabled anyway.
+    if (about_window_ != nullptr) {
+        about_window_->SetUpdateFirmwareEnabled(enabled);
+    }
 }
 
 bool ConsoleApplication::IsSerialConnection() const {

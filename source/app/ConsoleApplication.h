@@ -14,6 +14,7 @@ class AccessControl;
 class ConnectionManager;
 class SecretStore;
 class TAdvancedRadioProps;
+class TAboutForm;
 class TConnectionStatusForm;
 class TFirmwareUpdateProgressForm;
 class TSynchronizerForm;
@@ -76,8 +77,12 @@ public:
     TAdvancedRadioProps& AdvancedRadioPropertiesWindow();
     void ShowDestinationInGrid(int destination_number) override;
     void ShowDestinationEditor() override;
+    void SetAboutFirmwareButtonEnabled(bool enabled) override;
 
 private:
     struct Parts;
+    // Set once the parts exist: the main window asks for the About window's button while they
+    // are still being built.
+    TAboutForm* about_window_ = nullptr;
     std::unique_ptr<Parts> parts_;
 };

@@ -75,6 +75,9 @@ constexpr SettingKey kSettingKeys[] = {
     {kGeneralSection, "TutorialUrl", &Settings::TutorialUrl},
     {kGeneralSection, "SoftwareUpdatesUrl", &Settings::SoftwareUpdatesUrl},
     {kGeneralSection, "SupportMail", &Settings::SupportMail},
+    {kGeneralSection, "UpdateFolderUrl", &Settings::UpdateFolderUrl},
+    {kGeneralSection, "UpdatePublicKey", &Settings::UpdatePublicKey},
+    {kGeneralSection, "InstallerFileName", &Settings::InstallerFileName},
 };
 
 void ReadSetting(const SettingsFile& file, const SettingKey& row,

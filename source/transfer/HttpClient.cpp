@@ -33,6 +33,8 @@ struct BlockWriter {
     bool write_failed = false;
     std::exception_ptr callback_error;
     const HttpClient::BlockProgress* progress = nullptr;
+    std::uint64_t max_bytes = 0;
+    bool too_large = false;
 
     bool Flush() {
         if (block.empty()) {
@@ -69,6 +71,11 @@ size_t WriteBlocks(char* data, size_t size, size_t count, void* target) {
         return size * count;  // an error page is not the file
     }
     size_t remaining = size * count;
+    if (writer->max_bytes != 0 &&
+        writer->bytes + writer->block.size() + remaining > writer->max_bytes) {
+        writer->too_large = true;
+        return 0;
+    }
     while (remaining > 0) {
         const size_t take = std::min(remaining, HttpClient::kBlockSize - writer->block.size());
         writer->block.insert(writer->block.end(), data, data + take);
@@ -79,6 +86,11 @@ size_t WriteBlocks(char* data, size_t size, size_t count, void* target) {
         }
     }
     return size * count;
+}
+
+bool IsHttps(const std::string& url) {
+    return url.size() >= 8 &&
+           (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
 }
 
 bool IsNotOnline(CURLcode code) {
@@ -98,6 +110,15 @@ void HttpClient::SetTimeouts(long connect_seconds, long stall_seconds) {
     stall_timeout_seconds_ = stall_seconds;
 }
 
+void HttpClient::SetLimits(long total_seconds, std::uint64_t max_download_bytes) {
+    total_timeout_seconds_ = total_seconds;
+    max_download_bytes_ = max_download_bytes;
+}
+
+void HttpClient::SetCertificateAuthorityFile(std::string path) {
+    certificate_authority_file_ = std::move(path);
+}
+
 void HttpClient::Abort() {
     curl_->Abort();
 }
@@ -109,9 +130,18 @@ void HttpClient::Prepare(const std::string& url, char* error_buffer) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent_.c_str());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    // Redirects may not leave HTTP(S), whatever the server says.
+    // Redirects may not leave HTTP(S), whatever the server says, and an https address may not
+    // be redirected to plain http, where anybody on the way could answer instead.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, total_timeout_seconds_);
+    if (max_download_bytes_ != 0) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(max_download_bytes_));
+    }
+    if (!certificate_authority_file_.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, certificate_authority_file_.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connect_timeout_seconds_);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall_timeout_seconds_);
@@ -130,6 +160,13 @@ void HttpClient::Run(const std::string& url, const char* error_buffer) {
     const CURLcode result = curl_->Perform(pump_);
     long status = 0;
     curl_easy_getinfo(curl_->Easy(), CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && IsHttps(url)) {
+        throw HttpError(HttpError::Kind::kDowngrade, status,
+                        url + ": redirected from https to an insecure address");
+    }
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        throw HttpError(HttpError::Kind::kTooLarge, status, url + ": larger than allowed");
+    }
     if (result != CURLE_OK && result != CURLE_WRITE_ERROR) {
         const std::string reason =
             error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(result);
@@ -165,6 +202,7 @@ std::uint64_t HttpClient::DownloadFile(const std::string& url, const std::string
     writer.file = file;
     writer.easy = curl_->Easy();
     writer.progress = &progress;
+    writer.max_bytes = max_download_bytes_;
     writer.block.reserve(kBlockSize);
     Prepare(url, error_buffer);
     curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEFUNCTION, &WriteBlocks);
@@ -176,6 +214,9 @@ std::uint64_t HttpClient::DownloadFile(const std::string& url, const std::string
         file = nullptr;
         if (writer.callback_error) {
             std::rethrow_exception(writer.callback_error);
+        }
+        if (writer.too_large) {
+            throw HttpError(HttpError::Kind::kTooLarge, 0, url + ": larger than allowed");
         }
         if (!written || !closed) {
             throw HttpError(HttpError::Kind::kTransfer, 0, "Cannot write " + local_path);

@@ -18,6 +18,8 @@ public:
         kNotOnline,    // the server could not be resolved or reached
         kServerError,  // the server answered with an error status (404 ...)
         kTransfer,     // the connection broke, timed out, or the local file failed
+        kDowngrade,    // an https address redirected to plain http
+        kTooLarge,     // the resource is larger than the size limit
     };
     HttpError(Kind kind, long status, const std::string& message)
         : std::runtime_error(message), kind_(kind), status_(status) {}
@@ -42,6 +44,11 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void SetTimeouts(long connect_seconds, long stall_seconds);
+    // A request that has not finished after total_seconds is given up (0: no limit); a download
+    // larger than max_download_bytes is refused (0: no limit).
+    void SetLimits(long total_seconds, std::uint64_t max_download_bytes);
+    // Trusts this certificate bundle instead of the system's (a site's own authority).
+    void SetCertificateAuthorityFile(std::string path);
 
     // Reads at most max_bytes of the resource; throws HttpError.
     std::string ReadSmallFile(const std::string& url, size_t max_bytes = kBlockSize);
@@ -62,5 +69,8 @@ private:
     std::string agent_;
     long connect_timeout_seconds_ = 15;
     long stall_timeout_seconds_ = 30;
+    long total_timeout_seconds_ = 600;
+    std::uint64_t max_download_bytes_ = 512ull << 20;
+    std::string certificate_authority_file_;
     std::unique_ptr<CurlTransfer> curl_;
 };

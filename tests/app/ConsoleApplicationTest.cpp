@@ -699,6 +699,28 @@ private slots:
         QVERIFY(boxes.first()->text().contains("first\n(a.cpp:1)"));
         QCOMPARE(reporter.ReportCount(), 2);
     }
+
+    // Backup, restore and About are offered; the update check starts only with an update folder.
+    void maintenanceItemsAndUpdateCheck_data() {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("folder set") << QByteArray("UpdateFolderUrl=http://127.0.0.1:1/\n") << true;
+        QTest::newRow("no folder") << QByteArray() << false;
+    }
+    void maintenanceItemsAndUpdateCheck() {
+        QFETCH(QByteArray, folder);
+        QFETCH(bool, checks);
+        Start("", QByteArray(kSlowResponse) + folder);
+        for (const char* name : {"BackupSettings1", "RestoreSettings1", "About1"}) {
+            QVERIFY2(MenuItem(name)->isEnabled(), name);
+        }
+        auto* timer = console_->MainWindow().findChild<QTimer*>("UpdateTimer");
+        QVERIFY(timer != nullptr);
+        QVERIFY(!timer->isActive());  // not ticked in this settings file
+        console_->RunUpdateCheck();
+        QCOMPARE(timer->isActive(), checks);
+        timer->stop();  // nothing listens on that port
+    }
 };
 
 ZT_QTEST(ConsoleApplicationTest);

@@ -64,6 +64,9 @@ const char* const kFirstRunFile =
     "TutorialUrl=\n"
     "SoftwareUpdatesUrl=\n"
     "SupportMail=\n"
+    "UpdateFolderUrl=\n"
+    "UpdatePublicKey=\n"
+    "InstallerFileName=\n"
     "\n"
     "[Form1Settings]\n"
     "TreeWidth=260\n"
@@ -140,6 +143,9 @@ TEST_F(ApplicationSettingsTest, SavedFileLoadsBackToTheSameValues) {
     settings.TutorialUrl = "https://tutorial.example/zora";
     settings.SoftwareUpdatesUrl = "https://updates.example/tovix/";
     settings.SupportMail = "support@example.com";
+    settings.UpdateFolderUrl = "https://updates.example/ftp/zora/zora_tovix/newest/";
+    settings.UpdatePublicKey = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
+    settings.InstallerFileName = "ZoraTovix_Installer";
     settings.FullReportSizes = {{GatewayReportKey(true, "10.1.2.3"), 463012},
                                 {GatewayReportKey(false, "COM4"), 1200}};
     const std::string text = SaveAndRead(settings);
@@ -188,6 +194,9 @@ TEST_F(ApplicationSettingsTest, UnknownSectionsKeysAndCommentsSurviveInTheirPlac
               "TutorialUrl=\n"
               "SoftwareUpdatesUrl=\n"
               "SupportMail=\n"
+              "UpdateFolderUrl=\n"
+              "UpdatePublicKey=\n"
+              "InstallerFileName=\n"
               "\n"
               "[FutureSection]\n"
               "Alpha=1\n"

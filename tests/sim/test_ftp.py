@@ -72,6 +72,27 @@ class FtpTest(SimTestCase):
             ftp.storbinary('STOR /escape/planted.bin', io.BytesIO(b'x'))
         self.assertEqual(os.listdir(outside), [])
 
+    def test_armed_cut_ends_one_upload_part_of_the_way(self):
+        from zora.server import ControlHandler
+        handler = ControlHandler(self.sim)
+        self.assertTrue(handler.handle({'cmd': 'ftp_cut_upload', 'after': 1000})['ok'])
+        ftp = self.ftp(passive=False)
+        content = bytes(range(256)) * 40
+        with self.assertRaises(ftplib.error_temp):
+            ftp.storbinary('STOR cut.bin', io.BytesIO(content))
+        with open(os.path.join(self.state_dir, 'root', 'cut.bin'), 'rb') as f:
+            self.assertEqual(f.read(), content[:1000])
+        # Once only: the next upload arrives whole.
+        ftp.storbinary('STOR whole.bin', io.BytesIO(content))
+        with open(os.path.join(self.state_dir, 'root', 'whole.bin'), 'rb') as f:
+            self.assertEqual(f.read(), content)
+
+    def test_settings_file_can_be_removed(self):
+        from zora.server import ControlHandler
+        handler = ControlHandler(self.sim)
+        self.assertTrue(handler.handle({'cmd': 'remove_settings_file'})['removed'])
+        self.assertFalse(os.path.exists(os.path.join(self.state_dir, SETTINGS.lstrip('/'))))
+        self.assertFalse(handler.handle({'cmd': 'remove_settings_file'})['removed'])
 
 class DvrDirectoriesTest(SimTestCase):
     """The directories the DVR manager browses: tracks, the RAM disk and the USB drive."""

@@ -106,3 +106,19 @@ TEST_F(HttpClientTest, UnwritableTargetIsATransferError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, DownloadOverTheSizeLimitIsRefusedAndLeavesNoFile) {
+    WriteFile(site_ / "big.bin", PatternBytes(3 * 4096));
+    client_.SetLimits(60, 2 * 4096);
+    try {
+        client_.DownloadFile(base_ + "big.bin", (local_ / "big.bin").string());
+        FAIL() << "a file over the limit was downloaded";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.GetKind(), HttpError::Kind::kTooLarge);
+    }
+    EXPECT_FALSE(std::filesystem::exists(local_ / "big.bin"));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The settings restore over FTP.
+#include "source/maintenance/RestoreSettings.h"
+
+#include <cstdio>
+
+#include "source/transfer/FtpClient.h"
+
+std::string RestoreDialogFilter() {
+    char filter[64];
+    std::snprintf(filter, sizeof filter, "Controller Settings|*.%s|all|*.*", kBackupExtension);
+    return filter;
+}
+
+std::string BackupFileNamePart(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string RestoreQuestion(const std::string& file_name) {
+    return "Are you sure you wish to restore settings using backup '" + file_name +
+           "'?  Any unsaved changes will be lost.";
+}
+
+SettingsRestore::SettingsRestore(FtpClient& ftp, BackupRestoreHost& host, VerboseLog log)
+    : ftp_(ftp), host_(host), log_(std::move(log)) {}
+
+void SettingsRestore::Run() {
+    if (ConnectToGateway(ftp_, host_, log_)) {
+        const auto file = host_.ChooseRestoreFile(RestoreDialogFilter());
+        if (file && !file->empty() &&
+            host_.AskWarningYesNo(RestoreQuestion(BackupFileNamePart(*file)),
+                                  kRestoreQuestionCaption)) {
+            host_.SetMainWindowEnabled(false);
+            if (PutInPlace(*file)) {
+                host_.SendPlainText(kRestoreReloadCommand);
+                host_.ShowMessage(kRestoredText);
+            }
+            host_.SetMainWindowEnabled(true);
+        }
+    }
+    CloseGatewaySession(ftp_);
+}
+
+bool SettingsRestore::PutInPlace(const std::string& local_path) {
+    const auto quietly = [this](const auto& step) {
+        try {
+            step();
+            return true;
+        } catch (const FtpError& error) {
+            if (log_) {
+                log_(error.what());
+            }
+            return false;
+        }
+    };
+    try {
+        ftp_.Upload(local_path, kRemoteSettingsIncoming);
+    } catch (const FtpError& error) {
+        quietly([this] { ftp_.Delete(kRemoteSettingsIncoming); });
+        host_.ShowMessage(error.what());
+        return false;
+    }
+    // No current file (a gateway never saved) is no reason to stop.
+    const bool moved_aside =
+        quietly([this] { ftp_.Rename(kRemoteSettingsFile, kRemoteSettingsBackup); });
+    try {
+        ftp_.Rename(kRemoteSettingsIncoming, kRemoteSettingsFile);
+    } catch (const FtpError& error) {
+        if (moved_aside) {
+            quietly([this] { ftp_.Rename(kRemoteSettingsBackup, kRemoteSettingsFile); });
+        }
+        quietly([this] { ftp_.Delete(kRemoteSettingsIncoming); });
+        host_.ShowMessage(error.what());
+        return false;
+    }
+    return true;
+}

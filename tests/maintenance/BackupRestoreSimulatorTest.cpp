@@ -1,0 +1,240 @@
+// Settings backup and restore against the gateway simulator's FTP server on loopback.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "source/maintenance/BackupSettings.h"
+#include "source/maintenance/RestoreSettings.h"
+#include "source/transfer/FtpClient.h"
+#include "tests/maintenance/BackupRestoreFakes.h"
+#include "tests/support/GatewaySimulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Settings files are long: a difference is told by size and first differing offset.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto first =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure()
+           << actual.size() << " bytes against " << expected.size()
+           << " expected, first difference at " << (first.first - actual.begin());
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+}
+
+// Everything in a folder, to tell that nothing was left behind.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BackupRestoreSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway_.Start()) << gateway_.Error();
+        host_.account = {"127.0.0.1", gateway_.DevicePassword(), gateway_.FtpPort()};
+        settings_folder_ =
+            fs::path(gateway_.StateDirectory().toStdString()) / "mnt/permanent/settings";
+        original_ = ReadAll(Remote());
+        ASSERT_GT(original_.size(), 1000u) << "the simulator made no settings file";
+        local_ = fs::temp_directory_path() /
+                 ("zt-backup-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(local_);
+        fs::create_directories(local_);
+    }
+    void TearDown() override { fs::remove_all(local_); }
+
+    fs::path Remote() const { return settings_folder_ / "zora_persistent_copy1"; }
+    fs::path RemoteBackup() const { return settings_folder_ / "zora_persistent_copy1.bak"; }
+
+    void Backup() {
+        SettingsBackup backup(ftp_, host_,
+                              [this](const std::string& line) { log_.push_back(line); });
+        backup.Run();
+    }
+    void Restore() {
+        SettingsRestore restore(ftp_, host_,
+                                [this](const std::string& line) { log_.push_back(line); });
+        restore.Run();
+    }
+    // A backup file whose content differs from the gateway's current one.
+    fs::path ChangedBackup() {
+        const fs::path file = local_ / "changed.zra";
+        WriteAll(file, original_ + "<per_cmd_source_sync_value=0>\n");
+        return file;
+    }
+
+    GatewaySimulator gateway_;
+    NoEventPump pump_;
+    FtpClient ftp_{pump_};
+    ScriptedBackupRestoreHost host_;
+    std::vector<std::string> log_;
+    fs::path settings_folder_;
+    fs::path local_;
+    std::string original_;
+};
+
+TEST_F(BackupRestoreSimulatorTest, BackupCopiesTheSettingsFileByteForByte) {
+    host_.backup_name = (local_ / "site").string();
+    Backup();
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupSavedText));
+    EXPECT_TRUE(SameBytes(ReadAll(local_ / "site.zra"), original_));
+    EXPECT_THAT(Names(local_), ElementsAre("site.zra"));
+    EXPECT_THAT(log_, ::testing::Contains("Connecting ftp..."));
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, RoundTripPutsTheBackupBackByteForByte) {
+    host_.backup_name = (local_ / "site").string();
+    Backup();
+    // The gateway's settings change after the backup.
+    WriteAll(Remote(), "changed since the backup\n");
+
+    host_.messages.clear();
+    host_.restore_file = (local_ / "site.zra").string();
+    Restore();
+
+    EXPECT_THAT(host_.filters, ElementsAre("Controller Settings|*.zra|all|*.*"));
+    EXPECT_THAT(host_.questions,
+                ElementsAre("Are you sure you wish to restore settings using backup 'site.zra'?  "
+                            "Any unsaved changes will be lost."));
+    EXPECT_THAT(host_.question_captions, ElementsAre("Confirm Restore Settings."));
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+    EXPECT_EQ(ReadAll(RemoteBackup()), "changed since the backup\n");
+    EXPECT_THAT(host_.sent, ElementsAre("!207 2 \r"));
+    EXPECT_THAT(host_.messages, ElementsAre(kRestoredText));
+    EXPECT_THAT(host_.enabling, ElementsAre(false, true));
+    EXPECT_THAT(Names(settings_folder_),
+                ElementsAre("zora_persistent_copy1", "zora_persistent_copy1.bak"));
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, BackupOverAnExistingFileFailsAndLeavesItUntouched) {
+    WriteAll(local_ / "site.zra", "an older backup");
+    host_.backup_name = (local_ / "site").string();
+    Backup();
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupFailedText));
+    EXPECT_EQ(ReadAll(local_ / "site.zra"), "an older backup");
+    EXPECT_THAT(Names(local_), ElementsAre("site.zra"));
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, NameChosenWithItsExtensionGetsItOnce) {
+    host_.backup_name = (local_ / "site.zra").string();
+    Backup();
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupSavedText));
+    EXPECT_THAT(Names(local_), ElementsAre("site.zra"));
+}
+
+TEST_F(BackupRestoreSimulatorTest, CancelledSaveDialogCancelsTheBackup) {
+    host_.backup_name = std::nullopt;
+    Backup();
+    EXPECT_EQ(host_.save_dialogs, 1);
+    EXPECT_THAT(host_.messages, IsEmpty());
+    EXPECT_THAT(Names(local_), IsEmpty());
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, EmptyNameAsksForAValidOne) {
+    host_.backup_name = std::string();
+    Backup();
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupNoNameText));
+    EXPECT_THAT(Names(local_), IsEmpty());
+}
+
+TEST_F(BackupRestoreSimulatorTest, FailedBackupLeavesNoFileBehind) {
+    ASSERT_TRUE(gateway_.Request({{"cmd", "remove_settings_file"}})["ok"].toBool());
+    host_.backup_name = (local_ / "site").string();
+    Backup();
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupFailedText));
+    EXPECT_THAT(Names(local_), IsEmpty());
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, RestoreAnsweredNoWritesNothing) {
+    host_.restore_file = ChangedBackup().string();
+    host_.answer_yes = false;
+    Restore();
+    EXPECT_THAT(host_.questions, ::testing::SizeIs(1));
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    EXPECT_THAT(host_.sent, IsEmpty());
+    EXPECT_THAT(host_.enabling, IsEmpty());
+    EXPECT_THAT(host_.messages, IsEmpty());
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, CancelledOpenDialogWritesNothing) {
+    host_.restore_file = std::nullopt;
+    Restore();
+    EXPECT_THAT(host_.questions, IsEmpty());
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, RestoreWithoutACurrentSettingsFileStillUploads) {
+    ASSERT_TRUE(gateway_.Request({{"cmd", "remove_settings_file"}})["removed"].toBool());
+    const fs::path backup = ChangedBackup();
+    host_.restore_file = backup.string();
+    Restore();
+    EXPECT_THAT(host_.messages, ElementsAre(kRestoredText));
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), ReadAll(backup)));
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    EXPECT_THAT(host_.sent, ElementsAre("!207 2 \r"));
+}
+
+TEST_F(BackupRestoreSimulatorTest, UploadCutHalfWayLeavesTheGatewaysSettingsInPlace) {
+    const fs::path backup = ChangedBackup();
+    ASSERT_TRUE(gateway_
+                    .Request({{"cmd", "ftp_cut_upload"},
+                              {"after", static_cast<qint64>(fs::file_size(backup) / 2)}})["ok"]
+                    .toBool());
+    host_.restore_file = backup.string();
+    Restore();
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    ASSERT_THAT(host_.messages, ::testing::SizeIs(1));
+    EXPECT_THAT(host_.messages[0], HasSubstr("Upload"));
+    EXPECT_THAT(host_.sent, IsEmpty());
+    EXPECT_THAT(host_.enabling, ElementsAre(false, true));
+    EXPECT_FALSE(ftp_.Connected());
+}
+
+TEST_F(BackupRestoreSimulatorTest, RefusedLoginShowsTheFtpErrorAndAsksNothing) {
+    host_.account.password = "wrong";
+    host_.backup_name = (local_ / "site").string();
+    Backup();
+    ASSERT_THAT(host_.messages, ::testing::SizeIs(1));
+    EXPECT_NE(host_.messages[0], kBackupSavedText);
+    EXPECT_EQ(host_.save_dialogs, 0);
+    Restore();
+    EXPECT_THAT(host_.filters, IsEmpty());
+    EXPECT_THAT(Names(local_), IsEmpty());
+}
+
+}  // namespace
