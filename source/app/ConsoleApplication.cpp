@@ -10,6 +10,7 @@
 
 #include "source/app/CentralObjects.h"
 #include "source/app/ConnectionWindow.h"
+#include "source/app/ConsoleVoip.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
@@ -104,10 +105,15 @@ private:
     const ConnectionSettingsSource& connection_;
 };
 
-// VoIP, DVR, synchronizer and firmware windows come later.
+// DVR, synchronizer and firmware windows come later.
 class NoPeers final : public ConnectionPeers {
 public:
-    void SetVoipConnected(bool) override {}
+    void SetVoipConnected(bool connected) override {
+        if (voip != nullptr) {
+            voip->SetConnected(connected);
+        }
+    }
+    VoIPManager_t* voip = nullptr;
     bool DvrHasOpenFtpConnection() const override { return false; }
     void DvrDisconnectAndClearLists() override {}
     bool SynchronizerClosedOnce() const override { return true; }
@@ -139,6 +145,12 @@ void ReportUnreadableSettingsFile(QWidget& owner, const std::string& path) {
     box->show();
 }
 
+void ShowOnTop(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 class LoggedSettings final : public SettingsLog {
 public:
     void StatusLine(const std::string& line) override { qCInfo(lcConsole) << line.c_str(); }
@@ -155,10 +167,17 @@ struct ConsoleApplication::Parts {
           form(view_source, central.encoder, central.link, authorizer, &host),
           refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
+          voip(central, link_settings, options.voip_port, form),
           connection_window(link_settings, authorizer,
-                            {[this] { central.link.CloseLink(); },
+                            {[this] {
+                                 voip.Manager().SetConnected(false);
+                                 central.link.CloseLink();
+                             },
                              [this] {
                                  first_start = false;  // the operator chose this connection
+                                 if (!link_settings.tcp) {
+                                     voip.Manager().SetEnabled(false);  // VoIP needs telnet
+                                 }
                                  central.Manager().Dispatch(START_CONNECTING);
                              },
                              [this] { central.Manager().Dispatch(STOP_CONNECTING); },
@@ -180,6 +199,7 @@ struct ConsoleApplication::Parts {
           secret_store(secrets) {
         internal_errors.SetOwner(&form);
         link_settings.telnet_port = options.telnet_port;
+        peers.voip = &voip.Manager();
         central.ConnectViews({status, form_link, peers, form_link});
         central.encoder.SetErrorSink(&refused_texts);
         central.mirror.AddObserver(&form);
@@ -202,6 +222,7 @@ struct ConsoleApplication::Parts {
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
     NoPeers peers;
+    ConsoleVoip voip;
     ConnectionWindow connection_window;
     TConnectionStatusForm status_form;
     LoggedConnectionStatus status;
@@ -290,6 +311,8 @@ void ConsoleApplication::LoadApplicationSettings() {
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
+    p.voip.Manager().ApplySettings(p.settings);
+    p.voip.SettingsWindow().ShowSettings();
     p.settings_loaded = true;
 }
 
@@ -345,6 +368,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.TreeWidth = p.form.TreeWidth();
     p.settings.MainForm = p.form_geometry.current();
     p.settings.ConnectionStatusForm = p.status_geometry.current();
+    p.voip.Manager().StoreSettings(p.settings);
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
                               KeepsSavedConnections());
 }
@@ -362,7 +386,8 @@ int ConsoleApplication::ConsolePttTimeoutSeconds() const {
 
 bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
     return window == MenuWindow::CommunicationsSettings ||
-           window == MenuWindow::CommunicationsStatus;
+           window == MenuWindow::CommunicationsStatus || window == MenuWindow::VoipSettings ||
+           window == MenuWindow::VoipRouting;
 }
 
 void ConsoleApplication::ShowWindow(MenuWindow window) {
@@ -373,9 +398,27 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
             break;
+        case MenuWindow::VoipSettings:
+            ShowOnTop(parts_->voip.SettingsWindow());
+            break;
+        case MenuWindow::VoipRouting:
+            ShowOnTop(parts_->voip.RoutingWindow());
+            break;
         default:
             break;
     }
+}
+
+void ConsoleApplication::StopVoipStreaming() {
+    parts_->voip.Manager().SetConnected(false);
+}
+
+void ConsoleApplication::SetTransmitting(bool on) {
+    parts_->voip.Manager().SetTransmitting(on);
+}
+
+ConsoleVoip& ConsoleApplication::Voip() {
+    return parts_->voip;
 }
 
 bool ConsoleApplication::IsSerialConnection() const {

@@ -10,6 +10,7 @@
 #include "source/ui/main/MainWindowHost.h"
 
 class ConnectionManager;
+class ConsoleVoip;
 class SecretStore;
 class TConnectionStatusForm;
 class TForm1;
@@ -42,6 +43,10 @@ public:
     bool ProvidesWindow(MenuWindow window) const override;
     void ShowWindow(MenuWindow window) override;
     bool IsSerialConnection() const override;
+    void StopVoipStreaming() override;
+    void SetTransmitting(bool on) override;
+    // The VoIP manager and its windows (for tests and pictures).
+    ConsoleVoip& Voip();
 
 private:
     struct Parts;
