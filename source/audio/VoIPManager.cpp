@@ -128,6 +128,11 @@ void VoIPManager_t::PointSocketAtGateway() {
 }
 
 void VoIPManager_t::SendAddressToGateway() {
+    // The off command carries no address: only a stream about to use the address needs a valid one.
+    if (!streaming_) {
+        encoder_.SetVoipStream(false, "");
+        return;
+    }
     const std::string address = use_firewall_ ? firewall_address_ : link_.LocalAddress();
     // Only a dotted address reaches the command; anything else is refused before sending.
     if (address.size() < kMinimumAddressLength || !voip::ParseDottedIPv4(address)) {

@@ -62,6 +62,17 @@ TEST_F(VoIPManagerTest, AnInvalidAddressIsRefusedAndNotSent) {
     EXPECT_EQ(rig.view.messages.size(), 2u);
 }
 
+// Before the link is up there is no own address yet: the settings applied at start-up must not
+// greet the operator with refusals of an address nobody uses.
+TEST_F(VoIPManagerTest, SettingsAppliedBeforeConnectingRaiseNoAddressMessage) {
+    rig.link.local = "";
+    ApplicationSettings settings;
+    settings.BuiltInVoIPEn = true;
+    rig.manager.ApplySettings(settings);
+    EXPECT_THAT(rig.view.messages, IsEmpty());
+    EXPECT_FALSE(rig.manager.IsStreaming());
+}
+
 TEST_F(VoIPManagerTest, SerialLinkKeepsVoipOff) {
     rig.link.telnet = false;
     rig.manager.SetEnabled(true);
