@@ -134,8 +134,10 @@ void VoIPManager_t::SendAddressToGateway() {
         return;
     }
     const std::string address = use_firewall_ ? firewall_address_ : link_.LocalAddress();
-    // Only a dotted address reaches the command; anything else is refused before sending.
-    if (address.size() < kMinimumAddressLength || !voip::ParseDottedIPv4(address)) {
+    // Only a dotted address reaches the command; anything else, and the unset 0.0.0.0, is
+    // refused before sending.
+    const auto parsed = voip::ParseDottedIPv4(address);
+    if (address.size() < kMinimumAddressLength || !parsed || *parsed == 0) {
         if (view_ != nullptr) {
             view_->ShowMessage("VoIP IP Address is invalid");
         }

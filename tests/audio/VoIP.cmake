@@ -40,3 +40,9 @@ if(ZT_BUILD_GUI AND TARGET zoratovix)
         SKIP_REGULAR_EXPRESSION "no sound server for the real audio path"
         TIMEOUT 180)
 endif()
+
+if(ZT_BUILD_GUI AND TARGET zt_audio_ui)
+    add_executable(test_voip_ui ${CMAKE_CURRENT_LIST_DIR}/VoipWindowsTest.cpp)
+    target_link_libraries(test_voip_ui PRIVATE zt_audio_ui zt_qt_test_main)
+    gtest_discover_tests(test_voip_ui PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
