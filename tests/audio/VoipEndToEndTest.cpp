@@ -140,9 +140,9 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
 
     // The tone arrives and the real sound output takes it from the ring.
     ASSERT_TRUE(Eventually([&] { return Manager().Playback().Playing(); }));
-    const auto read_before = console_->Voip().Sound().PlaybackDevice().BytesRead();
+    const auto read_before = console_->Voip().Sound().BytesPlayed();
     QTest::qWait(1000);
-    const auto read = console_->Voip().Sound().PlaybackDevice().BytesRead() - read_before;
+    const auto read = console_->Voip().Sound().BytesPlayed() - read_before;
     EXPECT_GT(read, 8000u) << "the sound output took too little of the ring";
     EXPECT_LT(read, 24000u);
     bool tone = false;

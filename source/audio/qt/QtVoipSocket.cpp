@@ -53,6 +53,9 @@ void QtVoipSocket::ReadPending() {
         manager_->OnDatagram(buffer_, static_cast<std::size_t>(read),
                              static_cast<std::size_t>(std::max<qint64>(announced, 0)),
                              sender_.toIPv4Address());
+        if (observer_) {
+            observer_();
+        }
     }
 }
 

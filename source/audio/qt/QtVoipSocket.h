@@ -24,6 +24,8 @@ public:
     void SetStatusListener(std::function<void(const std::string&)> listener) {
         status_ = std::move(listener);
     }
+    // Called after each datagram was handed to the manager (measurements).
+    void SetDatagramObserver(std::function<void()> observer) { observer_ = std::move(observer); }
     int Port() const { return port_; }
     bool IsBound() const { return socket_.state() == QAbstractSocket::BoundState; }
     QHostAddress LocalAddress() const { return socket_.localAddress(); }
@@ -42,5 +44,6 @@ private:
     QHostAddress bound_to_;
     VoIPManager_t* manager_ = nullptr;
     std::function<void(const std::string&)> status_;
+    std::function<void()> observer_;
     std::uint8_t buffer_[voip::kChunkBytes] = {};
 };

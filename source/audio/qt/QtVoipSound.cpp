@@ -5,6 +5,7 @@
 #include <QAudioSource>
 #include <QLoggingCategory>
 #include <QMediaDevices>
+#include <algorithm>
 
 #include "source/audio/VoipAudioFormat.h"
 
@@ -12,22 +13,11 @@ Q_LOGGING_CATEGORY(lcVoipSound, "zoratovix.voip.sound")
 
 namespace {
 
-// What the sink holds beyond the ring's play position: small, so the ring stays the jitter buffer.
-constexpr int kSinkBufferBytes = 4 * voip::kChunkBytes;
+// What the sink may hold: room for a sound server that takes its audio in large blocks.
+constexpr int kSinkBufferBytes = voip::kBytesPerSecond / 2;
 constexpr int kSourceBufferBytes = 2 * voip::kChunkBytes;
 
 }  // namespace
-
-qint64 PlaybackRingDevice::bytesAvailable() const {
-    return (ring_.Playing() ? voip::kRingBytes : 0) + QIODevice::bytesAvailable();
-}
-
-qint64 PlaybackRingDevice::readData(char* data, qint64 max_size) {
-    const std::size_t read =
-        ring_.Read(reinterpret_cast<std::uint8_t*>(data), static_cast<std::size_t>(max_size));
-    bytes_read_ += read;
-    return static_cast<qint64>(read);
-}
 
 qint64 CaptureRingDevice::writeData(const char* data, qint64 size) {
     ring_.Write(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
@@ -43,7 +33,10 @@ QAudioFormat QtVoipSound::Format() {
 }
 
 QtVoipSound::QtVoipSound(PlaybackRing& playback, CaptureRing& capture, QObject* parent)
-    : QObject(parent), playback_device_(playback), capture_device_(capture) {
+    : QObject(parent), playback_(playback), capture_device_(capture) {
+    feed_timer_.setTimerType(Qt::PreciseTimer);
+    feed_timer_.setInterval(kFeedIntervalMs);
+    connect(&feed_timer_, &QTimer::timeout, this, &QtVoipSound::Feed);
     output_ = QMediaDevices::defaultAudioOutput();
     if (output_.isNull()) {
         reason_ = "No sound output device was found, so VoIP is not available.";
@@ -57,7 +50,6 @@ QtVoipSound::QtVoipSound(PlaybackRing& playback, CaptureRing& capture, QObject* 
             Report(QStringLiteral("Sound output error %1").arg(int(sink_->error())));
         }
     });
-    playback_device_.open(QIODevice::ReadOnly);
 
     const QAudioDevice input = QMediaDevices::defaultAudioInput();
     if (input.isNull()) {
@@ -85,15 +77,48 @@ std::string QtVoipSound::OutputDeviceName() const {
 }
 
 void QtVoipSound::StartOutput() {
-    if (sink_ && sink_->state() != QAudio::ActiveState) {
-        sink_->start(&playback_device_);
+    if (!sink_ || output_device_ != nullptr) {
+        return;
     }
+    output_device_ = sink_->start();
+    if (output_device_ == nullptr) {
+        Report(QStringLiteral("The sound output could not be started."));
+        return;
+    }
+    clock_.start();
+    bytes_since_start_ = 0;
+    Feed();
+    feed_timer_.start();
 }
 
 void QtVoipSound::StopOutput() {
+    feed_timer_.stop();
+    output_device_ = nullptr;
     if (sink_) {
         sink_->stop();
     }
+}
+
+// Takes what the clock says is due from the ring and hands it to the sink.
+void QtVoipSound::Feed() {
+    if (output_device_ == nullptr) {
+        return;
+    }
+    const std::int64_t due =
+        clock_.elapsed() * voip::kBytesPerSecond / 1000 + kLeadBytes - bytes_since_start_;
+    // The play position follows the clock whatever the sink takes: like a sound card's cursor it
+    // never waits. What the sink has no room for is lost (counted), not delayed.
+    const std::int64_t count =
+        std::clamp<std::int64_t>(due, 0, feed_buffer_.size()) & ~std::int64_t{1};
+    if (count == 0) {
+        return;
+    }
+    const std::size_t read = playback_.Read(feed_buffer_.data(), static_cast<std::size_t>(count));
+    const qint64 taken = output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()),
+                                               static_cast<qint64>(read));
+    bytes_not_taken_ += read - static_cast<std::uint64_t>(std::max<qint64>(taken, 0));
+    bytes_played_ += read;
+    bytes_since_start_ += static_cast<std::int64_t>(read);
 }
 
 void QtVoipSound::StartCapture() {

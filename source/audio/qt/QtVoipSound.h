@@ -1,10 +1,19 @@
 // The sound devices of the VoIP audio: the system's default output plays the playback ring (the
-// sink pulls from it; the ring is the jitter buffer), the default input records into the capture
-// ring (the source pushes into it). Without an output device VoIP is unavailable, not fatal.
+// ring is the jitter buffer), the default input records into the capture ring (the source pushes
+// into it). Without an output device VoIP is unavailable, not fatal.
+//
+// The play position: a clock started with playback says how many bytes are due (16000 a second);
+// every few milliseconds the bytes due, plus a small lead that the sound server holds, are taken
+// from the ring's play position on and written to the sink. So the ring's read cursor is the play
+// position, moving in step with the audio and leading what is heard only by that lead, however
+// large a buffer the sound server keeps.
 #pragma once
 
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <array>
 #include <QIODevice>
 #include <QObject>
 #include <functional>
@@ -17,23 +26,6 @@
 
 class QAudioSink;
 class QAudioSource;
-
-// The sink's pull device: reads the ring from the play position on.
-class PlaybackRingDevice final : public QIODevice {
-public:
-    explicit PlaybackRingDevice(PlaybackRing& ring) : ring_(ring) {}
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override;
-    std::uint64_t BytesRead() const { return bytes_read_; }
-
-protected:
-    qint64 readData(char* data, qint64 max_size) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    PlaybackRing& ring_;
-    std::uint64_t bytes_read_ = 0;
-};
 
 // The source's push device: appends to the capture ring.
 class CaptureRingDevice final : public QIODevice {
@@ -69,16 +61,30 @@ public:
 
     bool CaptureRunning() const;
     bool OutputRunning() const;
-    const PlaybackRingDevice& PlaybackDevice() const { return playback_device_; }
+    // Bytes taken from the ring for the sound output since start-up.
+    std::uint64_t BytesPlayed() const { return bytes_played_; }
+    // Of those, the bytes the sink had no room for.
+    std::uint64_t BytesNotTaken() const { return bytes_not_taken_; }
     std::string OutputDeviceName() const;
 
     static QAudioFormat Format();
 
+    static constexpr std::int64_t kLeadBytes = 4 * voip::kChunkBytes;  // 32 ms
+    static constexpr int kFeedIntervalMs = 4;
+
 private:
     void Report(const QString& text);
+    void Feed();
 
-    PlaybackRingDevice playback_device_;
+    PlaybackRing& playback_;
     CaptureRingDevice capture_device_;
+    QIODevice* output_device_ = nullptr;  // the sink's, while it runs
+    QTimer feed_timer_;
+    QElapsedTimer clock_;
+    std::uint64_t bytes_played_ = 0;
+    std::uint64_t bytes_not_taken_ = 0;
+    std::int64_t bytes_since_start_ = 0;
+    std::array<std::uint8_t, voip::kRingBytes> feed_buffer_{};
     std::unique_ptr<QAudioSink> sink_;
     std::unique_ptr<QAudioSource> source_;
     QAudioDevice output_;
