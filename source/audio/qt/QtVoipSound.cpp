@@ -85,9 +85,12 @@ void QtVoipSound::StartOutput() {
         Report(QStringLiteral("The sound output could not be started."));
         return;
     }
+    // The sink starts with the lead as silence, so the play position starts at the ring's offset
+    // 0 and then moves exactly with the clock.
+    feed_buffer_.fill(0);
+    output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()), kLeadBytes);
     clock_.start();
     bytes_since_start_ = 0;
-    Feed();
     feed_timer_.start();
 }
 
@@ -104,8 +107,7 @@ void QtVoipSound::Feed() {
     if (output_device_ == nullptr) {
         return;
     }
-    const std::int64_t due =
-        clock_.elapsed() * voip::kBytesPerSecond / 1000 + kLeadBytes - bytes_since_start_;
+    const std::int64_t due = clock_.elapsed() * voip::kBytesPerSecond / 1000 - bytes_since_start_;
     // The play position follows the clock whatever the sink takes: like a sound card's cursor it
     // never waits. What the sink has no room for is lost (counted), not delayed.
     const std::int64_t count =

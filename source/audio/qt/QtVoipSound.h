@@ -3,10 +3,10 @@
 // into it). Without an output device VoIP is unavailable, not fatal.
 //
 // The play position: a clock started with playback says how many bytes are due (16000 a second);
-// every few milliseconds the bytes due, plus a small lead that the sound server holds, are taken
-// from the ring's play position on and written to the sink. So the ring's read cursor is the play
-// position, moving in step with the audio and leading what is heard only by that lead, however
-// large a buffer the sound server keeps.
+// every few milliseconds the bytes due are taken from the ring's play position on and written to
+// the sink, which was started with a short lead of silence. So the ring's read cursor is the play
+// position: it starts at offset 0 and moves exactly with the clock, and what is heard follows it
+// by that lead (plus the sound server's own latency), however large a buffer the server keeps.
 #pragma once
 
 #include <QAudioDevice>
@@ -70,7 +70,7 @@ public:
     static QAudioFormat Format();
 
     static constexpr std::int64_t kLeadBytes = 4 * voip::kChunkBytes;  // 32 ms
-    static constexpr int kFeedIntervalMs = 4;
+    static constexpr int kFeedIntervalMs = 8;
 
 private:
     void Report(const QString& text);
