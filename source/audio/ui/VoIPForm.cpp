@@ -48,9 +48,10 @@ TVoIPForm::TVoIPForm(VoIPManager_t& manager, const VoipLinkInfo& link, QWidget* 
     setWindowTitle("VoIP Settings");
     setModal(false);
     BuildControls();
+    // Never smaller than its controls need; the log below may be cut off at the default height.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setMaximumSize(671, 720);
     resize(580, 480);
-    setMinimumSize(580, 480);
-    setMaximumSize(663, 618);
     counter_timer_ = new QTimer(this);
     counter_timer_->setInterval(250);
     connect(counter_timer_, &QTimer::timeout, this, &TVoIPForm::RefreshCounters);
@@ -97,6 +98,7 @@ void TVoIPForm::BuildControls() {
         "forwarded to this computer. The \"Get Public IP Address\" button may help you find it.");
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
+    Label1->setMinimumHeight(2 * Label1->fontMetrics().lineSpacing() + 4);
     lblFirewallAddress = new QLabel("Firewall Address :");
     FirewallIPAddressEditor = new Ipv4AddressEdit;
     FirewallIPAddressEditor->setObjectName("FirewallIPAddressEditor");
@@ -167,6 +169,7 @@ void TVoIPForm::BuildControls() {
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setMaximumBlockCount(kMemoLines);
+    Memo1->setMinimumHeight(60);
     log_layout->addWidget(Memo1);
     layout->addWidget(log_group, 1);
 
