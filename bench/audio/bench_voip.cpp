@@ -4,15 +4,16 @@
 // For playback latencies 3, 5 and 7 chunks: underflows after the first chunk, the delay from a
 // chunk's arrival until the sound output reaches it (mean and max), and the process's CPU use.
 // Needs a sound server (scripts/bench starts one); ZT_VOIP_BENCH_SECONDS sets the run length
-// (default 60).
+// (default 60); ZT_VOIP_BENCH_NO_PTT measures the playback direction alone. The CPU figure counts
+// every thread of the process (the sound server's client threads too).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -72,13 +73,17 @@ bool OpenRoute(QTcpSocket& telnet, int port) {
         seen.clear();
         return true;
     };
-    if (!expect("login:")) return false;
+    if (!expect("login:"))
+        return false;
     telnet.write("root\r\n");
-    if (!expect("Password:")) return false;
+    if (!expect("Password:"))
+        return false;
     telnet.write(QByteArray(kPassword) + "\r\n");
-    if (!expect("root:")) return false;
+    if (!expect("root:"))
+        return false;
     telnet.write("client no-carriage-returns\r\n");
-    if (!expect("ZORA>")) return false;
+    if (!expect("ZORA>"))
+        return false;
     telnet.write("!N222 0 2 127.0.0.1!N236 1!");
     return expect("N236 1");
 }
@@ -149,16 +154,16 @@ void BM_VoipUnderJitter(benchmark::State& state) {
         VoipCounters before;
         socket.SetDatagramObserver([&] {
             const VoipCounters& now = manager.Counters();
-            const bool dropped = now.overflow != before.overflow || now.fragment != before.fragment ||
-                                 now.address != before.address;
+            const bool dropped = now.overflow != before.overflow ||
+                                 now.fragment != before.fragment || now.address != before.address;
             before = now;
             if (dropped || !manager.Playback().Playing()) {
                 return;
             }
-            const int slot = (manager.Playback().WriteSlot() + voip::kRingSlots - 1) %
-                             voip::kRingSlots;
-            const int ahead =
-                (slot * voip::kChunkBytes - manager.Playback().PlayPosition()) & (voip::kRingBytes - 1);
+            const int slot =
+                (manager.Playback().WriteSlot() + voip::kRingSlots - 1) % voip::kRingSlots;
+            const int ahead = (slot * voip::kChunkBytes - manager.Playback().PlayPosition()) &
+                              (voip::kRingBytes - 1);
             const double ms = ahead * 1000.0 / voip::kBytesPerSecond;
             delay_sum_ms += ms;
             delay_max_ms = std::max(delay_max_ms, ms);
@@ -167,7 +172,7 @@ void BM_VoipUnderJitter(benchmark::State& state) {
 
         manager.SetEnabled(true);
         manager.SetConnected(true);
-        manager.SetTransmitting(true);
+        manager.SetTransmitting(std::getenv("ZT_VOIP_BENCH_NO_PTT") == nullptr);
         QTcpSocket telnet;
         if (!OpenRoute(telnet, simulator.TelnetPort())) {
             state.SkipWithError("the simulator's route 0 could not be switched on");
@@ -197,8 +202,7 @@ void BM_VoipUnderJitter(benchmark::State& state) {
         state.counters["delay_max_ms"] = delay_max_ms;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
         state.counters["bytes_not_taken_by_sink"] = static_cast<double>(rig.sound.BytesNotTaken());
-        state.counters["bytes_played"] =
-            static_cast<double>(rig.sound.BytesPlayed());
+        state.counters["bytes_played"] = static_cast<double>(rig.sound.BytesPlayed());
         manager.SetTransmitting(false);
         manager.SetConnected(false);
         telnet.abort();

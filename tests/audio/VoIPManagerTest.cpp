@@ -158,7 +158,9 @@ TEST_P(StoredLatency, IsBroughtIntoTheWindowRange) {
 INSTANTIATE_TEST_SUITE_P(Values, StoredLatency,
                          testing::Values(LatencyCase{0, 1}, LatencyCase{1, 1}, LatencyCase{7, 7},
                                          LatencyCase{14, 14}, LatencyCase{40, 14}),
-                         [](const auto& info) { return "Stored" + std::to_string(info.param.stored); });
+                         [](const auto& info) {
+                             return "Stored" + std::to_string(info.param.stored);
+                         });
 
 TEST(VoIPManagerSettings, RoundTripTheFiveVoipSettings) {
     VoipRig rig;
@@ -193,22 +195,19 @@ TEST_P(DottedAddress, IsFourNumbersUpTo255) {
     EXPECT_EQ(voip::ParseDottedIPv4(GetParam().text).has_value(), GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DottedAddress,
-                         testing::Values(AddressCase{"0.0.0.0", true},
-                                         AddressCase{"10.0.0.7", true},
-                                         AddressCase{"255.255.255.255", true},
-                                         AddressCase{"256.0.0.1", false},
-                                         AddressCase{"1.2.3", false}, AddressCase{"", false},
-                                         AddressCase{"1.2.3.4 ", false},
-                                         AddressCase{"1..3.4", false},
-                                         AddressCase{"1.2.3.4.5", false},
-                                         AddressCase{"0001.2.3.4", false}),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.text; *c != 0; ++c) {
-                                 name += std::isdigit(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return "Text" + name + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DottedAddress,
+    testing::Values(AddressCase{"0.0.0.0", true}, AddressCase{"10.0.0.7", true},
+                    AddressCase{"255.255.255.255", true}, AddressCase{"256.0.0.1", false},
+                    AddressCase{"1.2.3", false}, AddressCase{"", false},
+                    AddressCase{"1.2.3.4 ", false}, AddressCase{"1..3.4", false},
+                    AddressCase{"1.2.3.4.5", false}, AddressCase{"0001.2.3.4", false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.text; *c != 0; ++c) {
+            name += std::isdigit(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return "Text" + name + std::to_string(info.index);
+    });
 
 }  // namespace

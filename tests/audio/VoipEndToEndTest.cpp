@@ -82,8 +82,8 @@ protected:
         port_ = FreeUdpPort();
         ASSERT_GT(port_, 0);
         const QString port = QString::number(port_);
-        ASSERT_TRUE(simulator_.Start({"--host", kGatewayHost, "--voip-port", port,
-                                      "--voip-console-port", port}))
+        ASSERT_TRUE(simulator_.Start(
+            {"--host", kGatewayHost, "--voip-port", port, "--voip-console-port", port}))
             << simulator_.Error();
         simulator_.Request({{"cmd", "voip_faults"}, {"always", true}});
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
@@ -173,9 +173,9 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
 
     // Datagrams of a stranger and oversize ones are counted, never played.
     simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 1.0}, {"oversize", 1.0}});
-    EXPECT_TRUE(Eventually([&] {
-        return Manager().Counters().address > 10 && Manager().Counters().fragment > 10;
-    }, 5000));
+    EXPECT_TRUE(Eventually(
+        [&] { return Manager().Counters().address > 10 && Manager().Counters().fragment > 10; },
+        5000));
     simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 0.0}, {"oversize", 0.0}});
 
     // Closing the main window switches the route off before the link closes.

@@ -160,9 +160,9 @@ protected:
         for (int i = 0; i < 4; ++i) {
             SetText(mirror->multi_voip_address_string[i], "127.0.0.1");
         }
-        form = std::make_unique<TVoIPRoutingForm>(
-            *mirror, encoder.encoder, encoder.sink, nullptr,
-            [this](const QString& text) { messages << text; });
+        form =
+            std::make_unique<TVoIPRoutingForm>(*mirror, encoder.encoder, encoder.sink, nullptr,
+                                               [this](const QString& text) { messages << text; });
     }
     QCheckBox* Box(const char* name) { return Child<QCheckBox>(*form, name); }
     Ipv4AddressEdit* Editor(const char* name) { return Child<Ipv4AddressEdit>(*form, name); }

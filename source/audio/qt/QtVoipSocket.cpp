@@ -45,8 +45,8 @@ void QtVoipSocket::Send(const std::uint8_t* data, std::size_t size) {
 void QtVoipSocket::ReadPending() {
     while (socket_.hasPendingDatagrams()) {
         const qint64 announced = socket_.pendingDatagramSize();
-        const qint64 read = socket_.readDatagram(reinterpret_cast<char*>(buffer_),
-                                                 voip::kChunkBytes, &sender_);
+        const qint64 read =
+            socket_.readDatagram(reinterpret_cast<char*>(buffer_), voip::kChunkBytes, &sender_);
         if (read < 0 || manager_ == nullptr) {
             continue;
         }

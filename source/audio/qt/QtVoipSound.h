@@ -12,10 +12,10 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QElapsedTimer>
-#include <QTimer>
-#include <array>
 #include <QIODevice>
 #include <QObject>
+#include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +70,7 @@ public:
     static QAudioFormat Format();
 
     static constexpr std::int64_t kLeadBytes = 4 * voip::kChunkBytes;  // 32 ms
-    static constexpr int kFeedIntervalMs = 8;
+    static constexpr int kFeedIntervalMs = 10;
 
 private:
     void Report(const QString& text);
