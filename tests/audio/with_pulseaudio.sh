@@ -9,7 +9,11 @@ set -uo pipefail
 runtime=$(mktemp -d /tmp/zt-pulse.XXXXXX)
 chmod 700 "$runtime"
 pulse_pid=""
+child_pid=""
 cleanup() {
+    if [[ -n "$child_pid" ]]; then
+        kill "$child_pid" 2>/dev/null
+    fi
     if [[ -n "$pulse_pid" ]]; then
         kill "$pulse_pid" 2>/dev/null
         wait "$pulse_pid" 2>/dev/null
@@ -17,10 +21,15 @@ cleanup() {
     rm -rf "$runtime"
 }
 trap cleanup EXIT
+# A time-out's SIGTERM still stops the server.
+trap 'exit 143' TERM INT
 
+# Runs in this shell (not a subshell), so cleanup knows the server's process id; the reason for a
+# failure goes to $reason.
+reason=""
 start_server() {
     if ! command -v pulseaudio >/dev/null; then
-        echo "pulseaudio is not installed (scripts/deps installs it)"
+        reason="pulseaudio is not installed (scripts/deps installs it)"
         return 1
     fi
     XDG_RUNTIME_DIR="$runtime" HOME="$runtime" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
@@ -39,19 +48,25 @@ start_server() {
         fi
         if ! kill -0 "$pulse_pid" 2>/dev/null; then
             pulse_pid=""
-            echo "pulseaudio did not start: $(tail -n 3 "$runtime/pulse.log" 2>/dev/null)"
+            reason="pulseaudio did not start: $(tail -n 3 "$runtime/pulse.log" 2>/dev/null)"
             return 1
         fi
         sleep 0.1
     done
-    echo "pulseaudio did not open its socket within 10 s"
+    reason="pulseaudio did not open its socket within 10 s"
     return 1
 }
 
-if reason=$(start_server); then
+if start_server; then
     export XDG_RUNTIME_DIR="$runtime" HOME="$runtime" PULSE_SERVER="unix:$runtime/pulse/native"
 else
     export ZT_NO_SOUND_SERVER="$reason"
     echo "no sound server: $reason" >&2
 fi
-"$@"
+# In the background, so a signal reaches the traps at once instead of after the program.
+"$@" &
+child_pid=$!
+wait "$child_pid"
+status=$?
+child_pid=""
+exit $status
