@@ -393,6 +393,11 @@ class ControlHandler:
             raise ValueError('VoIP audio is off (start with --voip-port)')
         return self.sim.voip.stats()
 
+    def do_voip_faults(self, request):
+        if not self.sim.voip:
+            raise ValueError('VoIP audio is off (start with --voip-port)')
+        return {'faults': self.sim.voip.set_faults(request)}
+
     def do_save(self, request):
         self.gw.save_settings()
         return {}

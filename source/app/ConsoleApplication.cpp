@@ -19,6 +19,7 @@
 #include "source/access/ui/PasswordRequiredForm.h"
 #include "source/app/CentralObjects.h"
 #include "source/app/ConnectionWindow.h"
+#include "source/app/ConsoleVoip.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
@@ -139,13 +140,17 @@ private:
     const ConnectionSettingsSource& connection_;
 };
 
-// VoIP and DVR come later; the synchronizer and the firmware progress window are here.
+// The VoIP manager, the DVR manager, the synchronizer and the firmware progress window.
 class ConsolePeers final : public ConnectionPeers {
 public:
     ConsolePeers(TSynchronizerForm& synchronizer, TFirmwareUpdateProgressForm& progress)
         : synchronizer_(synchronizer), progress_(progress) {}
 
-    void SetVoipConnected(bool) override {}
+    void SetVoipConnected(bool connected) override {
+        if (voip != nullptr) {
+            voip->SetConnected(connected);
+        }
+    }
     bool DvrHasOpenFtpConnection() const override {
         return dvr != nullptr && dvr->HasOpenFtpConnection();
     }
@@ -164,6 +169,7 @@ public:
     void HideFirmwareProgress() override { progress_.CloseWindow(); }
 
     DvrManager* dvr = nullptr;
+    VoIPManager_t* voip = nullptr;
 
 private:
     TSynchronizerForm& synchronizer_;
@@ -259,6 +265,7 @@ struct ConsoleApplication::Parts {
           form(view_source, central.encoder, central.link, authorizer, &host),
           refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
+          voip(central, link_settings, options.voip_port, form),
           firmware_progress(&form),
           synchronizer({[this] { PostStartFirmwareUpdate(); },
                         [this] { update_form.ShowModalCheck(); }},
@@ -276,9 +283,15 @@ struct ConsoleApplication::Parts {
                [this](const std::string& line) { form_link.LogVerbose(line); }},
               FirmwareOptions(options)),
           connection_window(link_settings, authorizer,
-                            {[this] { central.link.CloseLink(); },
+                            {[this] {
+                                 voip.Manager().SetConnected(false);
+                                 central.link.CloseLink();
+                             },
                              [this] {
                                  first_start = false;  // the operator chose this connection
+                                 if (!link_settings.tcp) {
+                                     voip.Manager().SetEnabled(false);  // VoIP needs telnet
+                                 }
                                  central.Manager().Dispatch(START_CONNECTING);
                              },
                              [this] { central.Manager().Dispatch(STOP_CONNECTING); },
@@ -310,7 +323,7 @@ struct ConsoleApplication::Parts {
                                RadioPropsHooks{[this](int macro_number) {
                                                    macro_editor.ShowMacro(macro_number);
                                                },
-                                               {}},
+                                               [this] { return voip.Manager().IsEnabled(); }},
                                &form),
           advanced_radio_widget_geometry(advanced_radio_props),
           advanced_radio_geometry(advanced_radio_widget_geometry) {
@@ -324,6 +337,7 @@ struct ConsoleApplication::Parts {
                               [this](std::string_view text) { terminal.ReceiveText(text); },
                               [this](const std::string& line) { terminal.LogVerbose(line); });
         link_settings.telnet_port = options.telnet_port;
+        peers.voip = &voip.Manager();
         ftp_port = options.ftp_port;
         central.ConnectViews({status, form_link, peers, form_link});
         central.link.SetFirmwareCheckView(&synchronizer);
@@ -398,6 +412,7 @@ struct ConsoleApplication::Parts {
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
+    ConsoleVoip voip;
     TPasswordRequiredForm password_prompt{&form};
     LogoutMenuItem logout_item{form};
     TChangePasswords change_passwords{authorizer, central.encoder, &form};
@@ -495,7 +510,8 @@ struct ConsoleApplication::Parts {
         return config;
     }
     SecretStore* secret_store;
-    // Port properties; "Enable VoIP Streaming" joins its hooks with the VoIP window.
+    // Port properties; its Advanced buttons open the macro editor, and its VoIP buttons follow
+    // "Enable VoIP Streaming".
     TAdvancedRadioProps advanced_radio_props;
     WidgetGeometryTarget advanced_radio_widget_geometry;
     PersistentFormSettingsType advanced_radio_geometry;
@@ -614,6 +630,8 @@ void ConsoleApplication::LoadApplicationSettings() {
         p.settings_file.Value(kConnectionStatusFormSection, "Top").has_value() ||
         p.settings_file.Value(kConnectionStatusFormSection, "Left").has_value();
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
+    p.voip.Manager().ApplySettings(p.settings);
+    p.voip.SettingsWindow().ShowSettings();
     p.terminal.SetMaxLines(p.settings.MaxLines);
     p.terminal.SetTimeStamps(p.settings.ShowTimeStamps);
     p.about_form.SetAddresses(p.settings.TutorialUrl, p.settings.SupportMail,
@@ -680,6 +698,7 @@ void ConsoleApplication::SaveApplicationSettings() {
     p.settings.MainForm = p.form_geometry.current();
     p.settings.AdvancedRadioPropertiesForm = p.advanced_radio_geometry.current();
     p.settings.ConnectionStatusForm = p.status_geometry.current();
+    p.voip.Manager().StoreSettings(p.settings);
     p.settings.MaxLines = p.terminal.MaxLines();
     p.settings.ShowTimeStamps = p.terminal.TimeStamps();
     ::SaveApplicationSettings(p.settings_file, p.settings, p.store(), p.settings_log,
@@ -714,6 +733,8 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
         case MenuWindow::BackupSettings:
         case MenuWindow::RestoreSettings:
         case MenuWindow::About:
+        case MenuWindow::VoipSettings:
+        case MenuWindow::VoipRouting:
             return true;
         default:
             return false;
@@ -767,6 +788,12 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
         case MenuWindow::About:
             parts_->about_form.ShowModal();
             break;
+        case MenuWindow::VoipSettings:
+            ShowOnTop(parts_->voip.SettingsWindow());
+            break;
+        case MenuWindow::VoipRouting:
+            ShowOnTop(parts_->voip.RoutingWindow());
+            break;
         default:
             break;
     }
@@ -789,6 +816,18 @@ void ConsoleApplication::SetAboutFirmwareButtonEnabled(bool enabled) {
     if (about_window_ != nullptr) {
         about_window_->SetUpdateFirmwareEnabled(enabled);
     }
+}
+
+void ConsoleApplication::StopVoipStreaming() {
+    parts_->voip.Manager().SetConnected(false);
+}
+
+void ConsoleApplication::SetTransmitting(bool on) {
+    parts_->voip.Manager().SetTransmitting(on);
+}
+
+ConsoleVoip& ConsoleApplication::Voip() {
+    return parts_->voip;
 }
 
 bool ConsoleApplication::IsSerialConnection() const {

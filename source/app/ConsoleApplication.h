@@ -12,6 +12,7 @@
 
 class AccessControl;
 class ConnectionManager;
+class ConsoleVoip;
 class SecretStore;
 class TAdvancedRadioProps;
 class TAboutForm;
@@ -78,6 +79,10 @@ public:
     void ShowDestinationInGrid(int destination_number) override;
     void ShowDestinationEditor() override;
     void SetAboutFirmwareButtonEnabled(bool enabled) override;
+    void StopVoipStreaming() override;
+    void SetTransmitting(bool on) override;
+    // The VoIP manager and its windows (for tests and pictures).
+    ConsoleVoip& Voip();
 
 private:
     struct Parts;

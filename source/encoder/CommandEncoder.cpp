@@ -595,6 +595,19 @@ void CommandEncoder::SetVoipStream(bool streaming, std::string_view address) {
     Send(text);
 }
 
+void CommandEncoder::SetVoipRoute(int route, bool on) {
+    Send(FormatCommand("N222 %i %i", route, on ? 1 : 0));
+}
+
+void CommandEncoder::SetVoipRouteAddress(int route, std::string_view address) {
+    if (!FieldTextAccepted("SetVoipRouteAddress", "VoIP route address", address)) {
+        return;
+    }
+    std::string text = FormatCommand("N222 %i 2 ", route);
+    text += address;
+    Send(text);
+}
+
 // --- Gateway-wide ---
 
 void CommandEncoder::SaveSettings() {

@@ -139,6 +139,9 @@ public:
     void PttOn(int console_port, int ptt_timeout_seconds);
     void PttOff(int console_port);
     void SetVoipStream(bool streaming, std::string_view address);
+    // The gateway's other VoIP routes: 1..4 its telnet connections, 5 unit to unit.
+    void SetVoipRoute(int route, bool on);
+    void SetVoipRouteAddress(int route, std::string_view address);
 
     // Gateway-wide.
     void SaveSettings();

@@ -425,6 +425,12 @@ const std::vector<EncoderCase> kSentCases = {
      NoMirror,
      [](auto& e) { e.SetVoipStream(false, ""); },
      {Updating("N222 0 0")}},
+    {"VoipRouteOn", NoMirror, [](auto& e) { e.SetVoipRoute(2, true); }, {Updating("N222 2 1")}},
+    {"VoipRouteOff", NoMirror, [](auto& e) { e.SetVoipRoute(5, false); }, {Updating("N222 5 0")}},
+    {"VoipRouteAddress",
+     NoMirror,
+     [](auto& e) { e.SetVoipRouteAddress(3, "10.0.0.7"); },
+     {Updating("N222 3 2 10.0.0.7")}},
 
     {"SaveSettingsTwoBlanks", NoMirror, [](auto& e) { e.SaveSettings(); }, {Updating("N207  1")}},
     {"ResetGateway", NoMirror, [](auto& e) { e.ResetGateway(); }, {Updating("035!")}},
@@ -604,6 +610,8 @@ const std::vector<RefusedCase> kRefusedOperations = {
      "SetProgrammingCode", "programming code"},
     {"VoipAddress", [](auto& e, const auto& t) { e.SetVoipStream(true, t); }, "SetVoipStream",
      "VoIP address"},
+    {"VoipRouteAddress", [](auto& e, const auto& t) { e.SetVoipRouteAddress(1, t); },
+     "SetVoipRouteAddress", "VoIP route address"},
 };
 
 const std::vector<std::string> kSmugglingTexts = {

@@ -45,6 +45,45 @@ class VoipTest(unittest.TestCase):
         (source, counts), = self.sim.voip.stats()['received'].items()
         self.assertEqual(counts, {'datagrams': 1, 'bytes': 128})
 
+    def receive_for(self, seconds):
+        """(size, sender host) of every datagram the console gets within the time."""
+        got = []
+        self.console.settimeout(0.05)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                data, addr = self.console.recvfrom(2048)
+            except socket.timeout:
+                continue
+            got.append((len(data), addr[0]))
+        return got
+
+    def test_faults_shape_what_the_console_receives(self):
+        cases = [
+            ({'oversize': 1.0}, lambda got: {size for size, _ in got} == {200}),
+            ({'short': 1.0}, lambda got: {size for size, _ in got} == {100}),
+            ({'foreign': 1.0}, lambda got: {'127.0.0.1', '127.0.0.3'} <= {host for _, host in got}),
+            ({'loss': 1.0}, lambda got: got == []),
+        ]
+        self.client.command('N222 0 2 127.0.0.1')
+        for faults, holds in cases:
+            with self.subTest(faults=faults):
+                reset = {'oversize': 0, 'short': 0, 'foreign': 0, 'loss': 0, 'always': True}
+                self.sim.voip.set_faults(dict(reset, **faults))
+                self.receive_for(0.1)  # what was already on its way
+                got = self.receive_for(0.3)
+                self.assertTrue(holds(got), got)
+        self.sim.voip.set_faults({'loss': 0, 'always': False})
+
+    def test_jitter_keeps_the_rate_and_reordering_changes_the_order(self):
+        self.client.command('N222 0 2 127.0.0.1')
+        self.sim.voip.set_faults({'always': True, 'jitter_ms': 20, 'reorder': 0.2, 'seed': 7})
+        self.receive_for(0.1)
+        got = self.receive_for(1.0)
+        self.assertGreater(len(got), 100)
+        self.assertLess(len(got), 150)
+        self.assertGreater(self.sim.voip.stats()['fault_counts']['reordered'], 0)
+
     def test_no_audio_to_addresses_of_other_hosts(self):
         self.client.command('N222 0 2 10.1.2.3')
         self.sim.gw.set_port_active(0, True)

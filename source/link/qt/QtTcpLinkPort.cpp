@@ -37,6 +37,12 @@ bool QtTcpLinkPort::Open(const LinkPortSettings& settings) {
     return true;
 }
 
+std::string QtTcpLinkPort::LocalAddress() const {
+    bool ok = false;
+    const quint32 address = socket_.localAddress().toIPv4Address(&ok);
+    return ok ? QHostAddress(address).toString().toStdString() : std::string();
+}
+
 bool QtTcpLinkPort::Close() {
     // What is already written (remote logging off) goes out before the connection is dropped.
     socket_.flush();

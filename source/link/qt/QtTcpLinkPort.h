@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QTcpSocket>
+#include <string>
 
 #include "source/link/LinkPort.h"
 
@@ -18,6 +19,8 @@ public:
     bool Close() override;
     bool IsOpen() const override;
     bool Write(std::string_view text) override;
+    // The computer's own address on this connection (dotted IPv4), empty while not connected.
+    std::string LocalAddress() const;
 
 private:
     void ReadAvailable();

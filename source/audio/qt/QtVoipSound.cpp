@@ -1,0 +1,151 @@
+// QAudioSink / QAudioSource over the VoIP rings.
+#include "source/audio/qt/QtVoipSound.h"
+
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+#include <algorithm>
+
+#include "source/audio/VoipAudioFormat.h"
+
+Q_LOGGING_CATEGORY(lcVoipSound, "zoratovix.voip.sound")
+
+namespace {
+
+// What the sink may hold: room for a sound server that takes its audio in large blocks.
+constexpr int kSinkBufferBytes = voip::kBytesPerSecond / 2;
+constexpr int kSourceBufferBytes = 2 * voip::kChunkBytes;
+
+}  // namespace
+
+qint64 CaptureRingDevice::writeData(const char* data, qint64 size) {
+    ring_.Write(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
+    return size;
+}
+
+QAudioFormat QtVoipSound::Format() {
+    QAudioFormat format;
+    format.setSampleRate(voip::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+QtVoipSound::QtVoipSound(PlaybackRing& playback, CaptureRing& capture, QObject* parent)
+    : QObject(parent), playback_(playback), capture_device_(capture) {
+    feed_timer_.setTimerType(Qt::PreciseTimer);
+    feed_timer_.setInterval(kFeedIntervalMs);
+    connect(&feed_timer_, &QTimer::timeout, this, &QtVoipSound::Feed);
+    output_ = QMediaDevices::defaultAudioOutput();
+    if (output_.isNull()) {
+        reason_ = "No sound output device was found, so VoIP is not available.";
+        qCWarning(lcVoipSound) << "no audio output device: VoIP unavailable";
+        return;
+    }
+    sink_ = std::make_unique<QAudioSink>(output_, Format());
+    sink_->setBufferSize(kSinkBufferBytes);
+    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State) {
+        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+            Report(QStringLiteral("Sound output error %1").arg(int(sink_->error())));
+        }
+    });
+
+    const QAudioDevice input = QMediaDevices::defaultAudioInput();
+    if (input.isNull()) {
+        qCWarning(lcVoipSound) << "no audio input device: push-to-talk audio is not sent";
+    } else {
+        source_ = std::make_unique<QAudioSource>(input, Format());
+        source_->setBufferSize(kSourceBufferBytes);
+        capture_device_.open(QIODevice::WriteOnly);
+    }
+    qCInfo(lcVoipSound) << "output" << output_.description() << "input"
+                        << (input.isNull() ? QString("none") : input.description());
+}
+
+QtVoipSound::~QtVoipSound() {
+    if (source_) {
+        source_->stop();
+    }
+    if (sink_) {
+        sink_->stop();
+    }
+}
+
+std::string QtVoipSound::OutputDeviceName() const {
+    return output_.description().toStdString();
+}
+
+void QtVoipSound::StartOutput() {
+    if (!sink_ || output_device_ != nullptr) {
+        return;
+    }
+    output_device_ = sink_->start();
+    if (output_device_ == nullptr) {
+        Report(QStringLiteral("The sound output could not be started."));
+        return;
+    }
+    // The sink starts with the lead as silence, so the play position starts at the ring's offset
+    // 0 and then moves exactly with the clock.
+    feed_buffer_.fill(0);
+    output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()), kLeadBytes);
+    clock_.start();
+    bytes_since_start_ = 0;
+    feed_timer_.start();
+}
+
+void QtVoipSound::StopOutput() {
+    feed_timer_.stop();
+    output_device_ = nullptr;
+    if (sink_) {
+        sink_->stop();
+    }
+}
+
+// Takes what the clock says is due from the ring and hands it to the sink.
+void QtVoipSound::Feed() {
+    if (output_device_ == nullptr) {
+        return;
+    }
+    const std::int64_t due = clock_.elapsed() * voip::kBytesPerSecond / 1000 - bytes_since_start_;
+    // The play position follows the clock whatever the sink takes: like a sound card's cursor it
+    // never waits. What the sink has no room for is lost (counted), not delayed.
+    const std::int64_t count =
+        std::clamp<std::int64_t>(due, 0, feed_buffer_.size()) & ~std::int64_t{1};
+    if (count == 0) {
+        return;
+    }
+    const std::size_t read = playback_.Read(feed_buffer_.data(), static_cast<std::size_t>(count));
+    const qint64 taken = output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()),
+                                               static_cast<qint64>(read));
+    bytes_not_taken_ += read - static_cast<std::uint64_t>(std::max<qint64>(taken, 0));
+    bytes_played_ += read;
+    bytes_since_start_ += static_cast<std::int64_t>(read);
+}
+
+void QtVoipSound::StartCapture() {
+    if (source_ && source_->state() != QAudio::ActiveState) {
+        source_->start(&capture_device_);
+    }
+}
+
+void QtVoipSound::StopCapture() {
+    if (source_) {
+        source_->stop();
+    }
+}
+
+bool QtVoipSound::CaptureRunning() const {
+    return source_ && source_->state() == QAudio::ActiveState;
+}
+
+bool QtVoipSound::OutputRunning() const {
+    return sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState);
+}
+
+void QtVoipSound::Report(const QString& text) {
+    qCWarning(lcVoipSound) << text;
+    if (errors_) {
+        errors_(text.toStdString());
+    }
+}

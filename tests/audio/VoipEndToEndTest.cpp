@@ -1,0 +1,189 @@
+// The console as the executable wires it, with VoIP enabled, against the gateway simulator on
+// loopback and a PulseAudio server of the test's own (see with_pulseaudio.sh): the route command,
+// the simulator's tone played through the real sound output, push-to-talk audio leaving only while
+// the button is held, strangers' datagrams counted, and the route switched off at closing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+#include <cstdlib>
+#include <memory>
+
+#include "source/app/CommandLine.h"
+#include "source/app/ConsoleApplication.h"
+#include "source/app/ConsoleVoip.h"
+#include "source/ui/main/Main.h"
+#include "tests/support/GatewaySimulator.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const char* const kDevicePassword = "voip-Pw#7";
+// The console keeps 127.0.0.1 for its side of the VoIP port; the simulator takes another
+// loopback address for the same port number.
+const char* const kGatewayHost = "127.0.0.2";
+
+int FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+bool WriteSettings(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    file.write(QStringLiteral("[SavedConnectionsSection]\n"
+                              "ItemIndex=0\n"
+                              "Description0=Simulator\n"
+                              "DeviceLayer0=dlWinsock\n"
+                              "IP0=%1\n"
+                              "ComPort0=1\n"
+                              "BaudRate0=8\n"
+                              "Pwd0=%2\n"
+                              "PwdEn0=1\n"
+                              "[GeneralSection]\n"
+                              "CheckForUpdatesOnStartUp=0\n"
+                              "[VOIPSection]\n"
+                              "BuiltInVoIPEn=1\n"
+                              "PlaybackLatency=7\n"
+                              "CaptureLatency=7\n")
+                   .arg(kGatewayHost, kDevicePassword)
+                   .toUtf8());
+    return true;
+}
+
+bool Eventually(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
+    QDeadlineTimer deadline(timeout_ms);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+class VoipEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* reason = std::getenv("ZT_NO_SOUND_SERVER")) {
+            GTEST_SKIP() << "no sound server for the real audio path: " << reason;
+        }
+        ASSERT_TRUE(directory_.isValid());
+        port_ = FreeUdpPort();
+        ASSERT_GT(port_, 0);
+        const QString port = QString::number(port_);
+        ASSERT_TRUE(simulator_.Start(
+            {"--host", kGatewayHost, "--voip-port", port, "--voip-console-port", port}))
+            << simulator_.Error();
+        simulator_.Request({{"cmd", "voip_faults"}, {"always", true}});
+        const QString settings = directory_.filePath("ZoraTovixSettings.ini");
+        ASSERT_TRUE(WriteSettings(settings));
+        const CommandLineOptions options = ParseCommandLine(
+            {"--settings", settings.toStdString(), "--telnet-port",
+             std::to_string(simulator_.TelnetPort()), "--ftp-port",
+             std::to_string(simulator_.FtpPort()), "--voip-port", std::to_string(port_)});
+        ASSERT_TRUE(options.error.empty()) << options.error;
+        // A message box would stall the event loop: its text is kept and the box closed.
+        QObject::connect(&box_closer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes_ << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        box_closer_.start(100);
+        console_ = std::make_unique<ConsoleApplication>(options);
+        console_->Show();
+    }
+
+    VoIPManager_t& Manager() { return console_->Voip().Manager(); }
+
+    // The console's datagrams the simulator has received so far.
+    int DatagramsFromConsole() {
+        const QJsonObject received = simulator_.Request({{"cmd", "voip"}})["received"].toObject();
+        return received.value(QStringLiteral("127.0.0.1:%1").arg(port_))
+            .toObject()["datagrams"]
+            .toInt();
+    }
+
+    bool WaitForCommand(const QString& text) {
+        return Eventually([&] {
+            seen_ += simulator_.TakeCommands();
+            return seen_.contains(text);
+        });
+    }
+
+    QTemporaryDir directory_;
+    GatewaySimulator simulator_{kDevicePassword};
+    std::unique_ptr<ConsoleApplication> console_;
+    QTimer box_closer_;
+    QStringList boxes_;
+    QStringList seen_;
+    int port_ = 0;
+};
+
+TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesTheRouteOff) {
+    ASSERT_FALSE(Manager().UnavailableReason().size()) << Manager().UnavailableReason();
+
+    // Connected and synchronised: the gateway is told where the console's audio goes.
+    ASSERT_TRUE(WaitForCommand("N222 0 2 127.0.0.1")) << seen_.join(" | ").toStdString();
+    EXPECT_TRUE(Manager().IsStreaming());
+
+    // The tone arrives and the real sound output takes it from the ring.
+    ASSERT_TRUE(Eventually([&] { return Manager().Playback().Playing(); }));
+    const auto read_before = console_->Voip().Sound().BytesPlayed();
+    QTest::qWait(1000);
+    const auto read = console_->Voip().Sound().BytesPlayed() - read_before;
+    EXPECT_GT(read, 8000u) << "the sound output took too little of the ring";
+    EXPECT_LT(read, 24000u);
+    bool tone = false;
+    for (int i = 0; i + 1 < 2048; i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, Manager().Playback().Bytes() + i, 2);
+        tone = tone || std::abs(sample) > 3000;
+    }
+    EXPECT_TRUE(tone) << "no tone in the playback ring";
+    EXPECT_EQ(Manager().Counters().address, 0);
+    EXPECT_EQ(Manager().Counters().fragment, 0);
+    EXPECT_EQ(console_->Voip().ConnectionLabel(), QString("VoIP Connection: %1").arg(kGatewayHost));
+
+    // Nothing is sent until push-to-talk is held, and nothing after it is let go.
+    EXPECT_EQ(DatagramsFromConsole(), 0);
+    auto* ptt = console_->MainWindow().findChild<QPushButton*>("btnPushToTalk");
+    ASSERT_NE(ptt, nullptr);
+    ptt->pressed();
+    EXPECT_TRUE(Manager().IsCapturing());
+    ASSERT_TRUE(Eventually([&] { return DatagramsFromConsole() >= 50; }, 5000))
+        << "captured " << Manager().SentDatagrams() << " datagrams";
+    ptt->released();
+    EXPECT_FALSE(Manager().IsCapturing());
+    QTest::qWait(300);
+    const int after_release = DatagramsFromConsole();
+    QTest::qWait(700);
+    EXPECT_EQ(DatagramsFromConsole(), after_release);
+
+    // Datagrams of a stranger and oversize ones are counted, never played.
+    simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 1.0}, {"oversize", 1.0}});
+    EXPECT_TRUE(Eventually(
+        [&] { return Manager().Counters().address > 10 && Manager().Counters().fragment > 10; },
+        5000));
+    simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 0.0}, {"oversize", 0.0}});
+
+    // Closing the main window switches the route off before the link closes.
+    seen_.clear();
+    console_->MainWindow().close();
+    EXPECT_TRUE(WaitForCommand("N222 0 0")) << seen_.join(" | ").toStdString();
+    EXPECT_FALSE(Manager().IsStreaming());
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(" | ").toStdString();
+}
+
+}  // namespace
