@@ -41,7 +41,7 @@ public:
     // "Current Time: " + the opening text + " sec".
     std::string CurrentTimeCaption() const;
     timervalues::TimerKind Kind() const { return kind_; }
-    double Maximum() const { return timervalues::SpecOf(kind_).keypad_max_seconds; }
+    double Maximum() const { return timervalues::TimerOf(kind_).keypad_max_seconds; }
 
 private:
     timervalues::TimerKind kind_ = timervalues::TimerKind::MiniHang;

@@ -9,7 +9,7 @@ namespace timervalues {
 
 namespace {
 
-constexpr std::array<TimerSpec, 8> kTimers{{
+constexpr std::array<TimerRow, 8> kTimers{{
     {TimerKind::MiniHang, 0, 63, 0.01, 60, 2},
     {TimerKind::Hang, 1, 24, 0.01, 60, 2},
     {TimerKind::TimeOut, 2, 196, 1.0, 300, 0},
@@ -22,42 +22,42 @@ constexpr std::array<TimerSpec, 8> kTimers{{
 
 }  // namespace
 
-std::span<const TimerSpec> AllTimers() {
+std::span<const TimerRow> AllTimers() {
     return kTimers;
 }
 
-const TimerSpec& SpecOf(TimerKind kind) {
-    for (const TimerSpec& spec : kTimers) {
-        if (spec.kind == kind) {
-            return spec;
+const TimerRow& TimerOf(TimerKind kind) {
+    for (const TimerRow& timer : kTimers) {
+        if (timer.kind == kind) {
+            return timer;
         }
     }
     return kTimers.front();  // every enumerator has a row
 }
 
 std::optional<TimerKind> KeypadTimer(int keypad_kind) {
-    for (const TimerSpec& spec : kTimers) {
-        if (spec.keypad_kind >= 0 && spec.keypad_kind == keypad_kind) {
-            return spec.kind;
+    for (const TimerRow& timer : kTimers) {
+        if (timer.keypad_kind >= 0 && timer.keypad_kind == keypad_kind) {
+            return timer.kind;
         }
     }
     return std::nullopt;
 }
 
 int GatewayTimerNumber(TimerKind kind, int port_index) {
-    return SpecOf(kind).gateway_timer_base + port_index;
+    return TimerOf(kind).gateway_timer_base + port_index;
 }
 
 std::uint16_t SecondsToTicks(TimerKind kind, double seconds) {
-    return zircommands::SecondsToTicks(seconds, SpecOf(kind).tick_seconds);
+    return zircommands::SecondsToTicks(seconds, TimerOf(kind).tick_seconds);
 }
 
 double TicksToSeconds(TimerKind kind, std::uint16_t ticks) {
-    return ticks * SpecOf(kind).tick_seconds;
+    return ticks * TimerOf(kind).tick_seconds;
 }
 
 std::string SecondsText(TimerKind kind, std::uint16_t ticks) {
-    return zircommands::FormatCommand("%0.*f", SpecOf(kind).decimals, TicksToSeconds(kind, ticks));
+    return zircommands::FormatCommand("%0.*f", TimerOf(kind).decimals, TicksToSeconds(kind, ticks));
 }
 
 }  // namespace timervalues

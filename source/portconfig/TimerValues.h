@@ -13,7 +13,7 @@ namespace timervalues {
 
 using TimerKind = CommandEncoder::TimerKind;
 
-struct TimerSpec {
+struct TimerRow {
     TimerKind kind;
     int keypad_kind;            // 0..4 for the timers the keypad enters, -1 for the ID timers
     int gateway_timer_base;     // gateway timer number = base + 0-based port
@@ -23,8 +23,8 @@ struct TimerSpec {
 };
 
 // All eight, keypad kinds 0..4 first in keypad order, then the initial, pending and impolite ID.
-std::span<const TimerSpec> AllTimers();
-const TimerSpec& SpecOf(TimerKind kind);
+std::span<const TimerRow> AllTimers();
+const TimerRow& TimerOf(TimerKind kind);
 // The timer of keypad kind 0..4; nothing for any other number.
 std::optional<TimerKind> KeypadTimer(int keypad_kind);
 

@@ -30,8 +30,8 @@ TEST_P(TimerTable, NumbersKindsAndLimits) {
     const TimerRow& row = GetParam();
     EXPECT_EQ(timervalues::GatewayTimerNumber(row.kind, 0), row.timer_number_port1);
     EXPECT_EQ(timervalues::GatewayTimerNumber(row.kind, 11), row.timer_number_port1 + 11);
-    EXPECT_EQ(timervalues::SpecOf(row.kind).keypad_kind, row.keypad_kind);
-    EXPECT_EQ(timervalues::SpecOf(row.kind).keypad_max_seconds, row.keypad_max);
+    EXPECT_EQ(timervalues::TimerOf(row.kind).keypad_kind, row.keypad_kind);
+    EXPECT_EQ(timervalues::TimerOf(row.kind).keypad_max_seconds, row.keypad_max);
     if (row.keypad_kind >= 0) {
         EXPECT_EQ(timervalues::KeypadTimer(row.keypad_kind), row.kind);
     }

@@ -85,7 +85,7 @@ void TimersTab::AddRow(QGridLayout* grid, const QString& caption, const char* na
     grid->addWidget(new QLabel(caption, owner), index, 0);
     grid->addWidget(row.edit, index, 1);
     grid->addWidget(row.updown, index, 2);
-    if (timer && timervalues::SpecOf(*timer).keypad_kind >= 0) {
+    if (timer && timervalues::TimerOf(*timer).keypad_kind >= 0) {
         row.keypad = new QPushButton("...", owner);
         row.keypad->setObjectName(QString("bKeypad") + (name + 1));
         row.keypad->setMaximumWidth(30);
