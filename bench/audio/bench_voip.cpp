@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -65,9 +66,10 @@ bool OpenRoute(QTcpSocket& telnet, int port) {
     const auto expect = [&](const char* marker) {
         QDeadlineTimer deadline(5000);
         while (!seen.contains(marker)) {
-            if (deadline.hasExpired() || !telnet.waitForReadyRead(200) && deadline.hasExpired()) {
+            if (deadline.hasExpired()) {
                 return false;
             }
+            telnet.waitForReadyRead(200);
             seen += telnet.readAll();
         }
         seen.clear();
@@ -105,6 +107,7 @@ struct BenchRig {
           sound(manager.Playback(), manager.Capture()) {
         socket.SetManager(&manager);
         manager.Playback().SetOutput(&sound);
+        sound.SetClockListener(&socket);
         manager.Capture().SetListener(&manager);
     }
 

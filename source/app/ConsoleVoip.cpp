@@ -19,6 +19,7 @@ ConsoleVoip::ConsoleVoip(CentralObjects& central, const AppLinkSettings& link_se
       routing_window_(central.mirror, central.encoder, central.link, &main_window) {
     socket_.SetManager(&manager_);
     manager_.Playback().SetOutput(&sound_);
+    sound_.SetClockListener(&socket_);
     manager_.Capture().SetListener(&manager_);
     manager_.SetView(&settings_window_);
     socket_.SetStatusListener(

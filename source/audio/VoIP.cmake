@@ -13,7 +13,7 @@ if(ZT_BUILD_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/qt/QtVoipSocket.cpp
         ${CMAKE_CURRENT_LIST_DIR}/qt/QtVoipSound.cpp
     )
-    target_link_libraries(zt_audio_qt PUBLIC zt_audio Qt6::Core Qt6::Network Qt6::Multimedia)
+    target_link_libraries(zt_audio_qt PUBLIC zt_audio Qt6::Core Qt6::Multimedia)
 
     if(TARGET zt_mirror)
         add_library(zt_audio_ui STATIC

@@ -41,6 +41,13 @@ if(ZT_BUILD_GUI AND TARGET zoratovix)
         TIMEOUT 180)
 endif()
 
+# The UDP socket over loopback.
+if(ZT_BUILD_GUI)
+    add_executable(test_voip_socket ${CMAKE_CURRENT_LIST_DIR}/VoipSocketTest.cpp)
+    target_link_libraries(test_voip_socket PRIVATE zt_audio_qt zt_qt_core_test_main Qt6::Network)
+    gtest_discover_tests(test_voip_socket)
+endif()
+
 if(ZT_BUILD_GUI AND TARGET zt_audio_ui)
     add_executable(test_voip_ui ${CMAKE_CURRENT_LIST_DIR}/VoipWindowsTest.cpp)
     target_link_libraries(test_voip_ui PRIVATE zt_audio_ui zt_qt_test_main)

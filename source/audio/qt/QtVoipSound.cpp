@@ -13,8 +13,10 @@ Q_LOGGING_CATEGORY(lcVoipSound, "zoratovix.voip.sound")
 
 namespace {
 
-// What the sink may hold: room for a sound server that takes its audio in large blocks.
-constexpr int kSinkBufferBytes = voip::kBytesPerSecond / 2;
+// The latency asked of the sound server. It sets how much the server gathers before it starts to
+// play and then keeps: about half of this, enough to ride over a late tick (500 ms kept the voice
+// a quarter of a second late).
+constexpr int kSinkBufferBytes = 15 * voip::kChunkBytes;  // 120 ms
 constexpr int kSourceBufferBytes = 2 * voip::kChunkBytes;
 
 }  // namespace
@@ -80,6 +82,10 @@ void QtVoipSound::StartOutput() {
     if (!sink_ || output_device_ != nullptr) {
         return;
     }
+    // The clock starts when playback is asked for (the first chunk came), not after the sound
+    // server answered, so the play position keeps its distance to the chunks that follow.
+    clock_.start();
+    bytes_since_start_ = 0;
     output_device_ = sink_->start();
     if (output_device_ == nullptr) {
         Report(QStringLiteral("The sound output could not be started."));
@@ -89,21 +95,34 @@ void QtVoipSound::StartOutput() {
     // 0 and then moves exactly with the clock.
     feed_buffer_.fill(0);
     output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()), kLeadBytes);
-    clock_.start();
-    bytes_since_start_ = 0;
     feed_timer_.start();
+    if (clock_listener_ != nullptr) {
+        clock_listener_->OnPlayClockStarted();
+    }
 }
 
 void QtVoipSound::StopOutput() {
+    const bool was_running = output_device_ != nullptr;
     feed_timer_.stop();
     output_device_ = nullptr;
     if (sink_) {
         sink_->stop();
     }
+    if (was_running && clock_listener_ != nullptr) {
+        clock_listener_->OnPlayClockStopped();
+    }
 }
 
 // Takes what the clock says is due from the ring and hands it to the sink.
 void QtVoipSound::Feed() {
+    if (output_device_ == nullptr) {
+        return;
+    }
+    // Chunks that arrived since the last tick are placed first, against the play position they
+    // would have met on arrival.
+    if (clock_listener_ != nullptr) {
+        clock_listener_->OnPlayClockTick();
+    }
     if (output_device_ == nullptr) {
         return;
     }

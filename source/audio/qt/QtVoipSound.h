@@ -3,10 +3,12 @@
 // into it). Without an output device VoIP is unavailable, not fatal.
 //
 // The play position: a clock started with playback says how many bytes are due (16000 a second);
-// every few milliseconds the bytes due are taken from the ring's play position on and written to
-// the sink, which was started with a short lead of silence. So the ring's read cursor is the play
-// position: it starts at offset 0 and moves exactly with the clock, and what is heard follows it
-// by that lead (plus the sound server's own latency), however large a buffer the server keeps.
+// every 20 ms the bytes due are taken from the ring's play position on and written to the sink,
+// which was started with a short lead of silence. So the ring's read cursor is the play position:
+// it starts at offset 0 and moves with the clock in 20 ms steps. What is heard follows it by what
+// the sound server holds before it plays (about 60 ms with the sink's small buffer) plus the
+// device's own latency. Ticks of 20 ms rather than 10 halve the console's wake-ups and the sound
+// server's messages; a chunk is never placed against a later position than it met on arrival.
 #pragma once
 
 #include <QAudioDevice>
@@ -23,6 +25,7 @@
 #include "source/audio/CaptureRing.h"
 #include "source/audio/PlaybackRing.h"
 #include "source/audio/VoipHooks.h"
+#include "source/audio/qt/PlayClockListener.h"
 
 class QAudioSink;
 class QAudioSource;
@@ -51,6 +54,8 @@ public:
     void SetErrorListener(std::function<void(const std::string&)> listener) {
         errors_ = std::move(listener);
     }
+    // Hears the play clock (the VoIP socket reads its datagrams on its ticks).
+    void SetClockListener(PlayClockListener* listener) { clock_listener_ = listener; }
 
     bool PlaybackAvailable() const override { return sink_ != nullptr; }
     std::string UnavailableReason() const override { return reason_; }
@@ -70,7 +75,7 @@ public:
     static QAudioFormat Format();
 
     static constexpr std::int64_t kLeadBytes = 4 * voip::kChunkBytes;  // 32 ms
-    static constexpr int kFeedIntervalMs = 10;
+    static constexpr int kFeedIntervalMs = 20;
 
 private:
     void Report(const QString& text);
@@ -90,4 +95,5 @@ private:
     QAudioDevice output_;
     std::string reason_;
     std::function<void(const std::string&)> errors_;
+    PlayClockListener* clock_listener_ = nullptr;
 };
