@@ -2,7 +2,8 @@
 // early or late (uniform), through the real UDP socket into the playback ring, which the real
 // sound output plays; push-to-talk is held the whole time, so captured audio goes back as well.
 // For playback latencies 3, 5 and 7 chunks: underflows after the first chunk, the delay from a
-// chunk's arrival until the sound output reaches it (mean and max), and the process's CPU use.
+// chunk's arrival until the play position reaches it (mean and max), what the sound server holds
+// on top of that before it plays (mean and max), and the process's CPU use.
 // Needs a sound server (scripts/bench starts one); ZT_VOIP_BENCH_SECONDS sets the run length
 // (default 60); ZT_VOIP_BENCH_NO_PTT measures the playback direction alone. The CPU figure counts
 // every thread of the process (the sound server's client threads too).
@@ -191,7 +192,20 @@ void BM_VoipUnderJitter(benchmark::State& state) {
         const double cpu_start = CpuSeconds();
         const auto wall_start = std::chrono::steady_clock::now();
         const auto sent_start = manager.SentDatagrams();
+        // What the sound server holds before it plays, sampled every 100 ms.
+        double queued_sum_ms = 0;
+        double queued_max_ms = 0;
+        int queued_samples = 0;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const double ms = rig.sound.BytesQueuedInSink() * 1000.0 / voip::kBytesPerSecond;
+            queued_sum_ms += ms;
+            queued_max_ms = std::max(queued_max_ms, ms);
+            ++queued_samples;
+        });
+        sampler.start(100);
         Run(seconds * 1000);
+        sampler.stop();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
         const double cpu = CpuSeconds() - cpu_start;
@@ -205,6 +219,9 @@ void BM_VoipUnderJitter(benchmark::State& state) {
         state.counters["delay_max_ms"] = delay_max_ms;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
         state.counters["bytes_not_taken_by_sink"] = static_cast<double>(rig.sound.BytesNotTaken());
+        state.counters["sink_queue_mean_ms"] =
+            queued_samples > 0 ? queued_sum_ms / queued_samples : 0;
+        state.counters["sink_queue_max_ms"] = queued_max_ms;
         state.counters["bytes_played"] = static_cast<double>(rig.sound.BytesPlayed());
         manager.SetTransmitting(false);
         manager.SetConnected(false);

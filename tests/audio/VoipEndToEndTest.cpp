@@ -145,6 +145,9 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
     const auto read = console_->Voip().Sound().BytesPlayed() - read_before;
     EXPECT_GT(read, 8000u) << "the sound output took too little of the ring";
     EXPECT_LT(read, 24000u);
+    // What is heard lags the play position by no more than the sound server's small buffer
+    // (a server that stalls at the start does not leave the voice late for good).
+    EXPECT_LT(console_->Voip().Sound().BytesQueuedInSink(), voip::kBytesPerSecond / 4);
     bool tone = false;
     for (int i = 0; i + 1 < 2048; i += 2) {
         std::int16_t sample = 0;

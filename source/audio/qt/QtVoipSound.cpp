@@ -13,9 +13,9 @@ Q_LOGGING_CATEGORY(lcVoipSound, "zoratovix.voip.sound")
 
 namespace {
 
-// The latency asked of the sound server. It sets how much the server gathers before it starts to
-// play and then keeps: about half of this, enough to ride over a late tick (500 ms kept the voice
-// a quarter of a second late).
+// The latency asked of the sound server. The buffer it then keeps (80 ms for this request) is
+// the most that what is heard may lag the play position; it leaves room for a late tick. (The
+// server's default of 500 ms left the voice a quarter of a second late.)
 constexpr int kSinkBufferBytes = 15 * voip::kChunkBytes;  // 120 ms
 constexpr int kSourceBufferBytes = 2 * voip::kChunkBytes;
 
@@ -94,7 +94,8 @@ void QtVoipSound::StartOutput() {
     // The sink starts with the lead as silence, so the play position starts at the ring's offset
     // 0 and then moves exactly with the clock.
     feed_buffer_.fill(0);
-    output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()), kLeadBytes);
+    bytes_written_ = std::max<qint64>(
+        output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()), kLeadBytes), 0);
     feed_timer_.start();
     if (clock_listener_ != nullptr) {
         clock_listener_->OnPlayClockStarted();
@@ -128,16 +129,25 @@ void QtVoipSound::Feed() {
     }
     const std::int64_t due = clock_.elapsed() * voip::kBytesPerSecond / 1000 - bytes_since_start_;
     // The play position follows the clock whatever the sink takes: like a sound card's cursor it
-    // never waits. What the sink has no room for is lost (counted), not delayed.
+    // never waits. What the sink has no room for is lost (counted), not delayed: when the sound
+    // server already holds its whole buffer (it stalled, or its clock is slower than ours), this
+    // tick's bytes are dropped whole, so what is heard never falls further behind the play
+    // position than that buffer, and the queue settles a tick lower.
     const std::int64_t count =
         std::clamp<std::int64_t>(due, 0, feed_buffer_.size()) & ~std::int64_t{1};
     if (count == 0) {
         return;
     }
     const std::size_t read = playback_.Read(feed_buffer_.data(), static_cast<std::size_t>(count));
-    const qint64 taken = output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()),
-                                               static_cast<qint64>(read));
-    bytes_not_taken_ += read - static_cast<std::uint64_t>(std::max<qint64>(taken, 0));
+    const bool fits = sink_->bytesFree() >= static_cast<qsizetype>(read);
+    const qint64 taken =
+        fits ? std::max<qint64>(
+                   output_device_->write(reinterpret_cast<const char*>(feed_buffer_.data()),
+                                         static_cast<qint64>(read)),
+                   0)
+             : 0;
+    bytes_not_taken_ += read - static_cast<std::uint64_t>(taken);
+    bytes_written_ += taken;
     bytes_played_ += read;
     bytes_since_start_ += static_cast<std::int64_t>(read);
 }
@@ -152,6 +162,15 @@ void QtVoipSound::StopCapture() {
     if (source_) {
         source_->stop();
     }
+}
+
+std::int64_t QtVoipSound::BytesQueuedInSink() const {
+    if (!sink_ || output_device_ == nullptr) {
+        return 0;
+    }
+    // Written since the sink started, less what it reports as played.
+    const std::int64_t played = sink_->processedUSecs() * voip::kBytesPerSecond / 1000000;
+    return std::max<std::int64_t>(bytes_written_ - played, 0);
 }
 
 bool QtVoipSound::CaptureRunning() const {

@@ -6,7 +6,7 @@
 // every 20 ms the bytes due are taken from the ring's play position on and written to the sink,
 // which was started with a short lead of silence. So the ring's read cursor is the play position:
 // it starts at offset 0 and moves with the clock in 20 ms steps. What is heard follows it by what
-// the sound server holds before it plays (about 60 ms with the sink's small buffer) plus the
+// the sound server holds (at most its small buffer: what does not fit is dropped) plus the
 // device's own latency. Ticks of 20 ms rather than 10 halve the console's wake-ups and the sound
 // server's messages; a chunk is never placed against a later position than it met on arrival.
 #pragma once
@@ -68,8 +68,11 @@ public:
     bool OutputRunning() const;
     // Bytes taken from the ring for the sound output since start-up.
     std::uint64_t BytesPlayed() const { return bytes_played_; }
-    // Of those, the bytes the sink had no room for.
+    // Of those, the bytes the sink had no room for (dropped, never heard).
     std::uint64_t BytesNotTaken() const { return bytes_not_taken_; }
+    // Bytes the sound server holds and has not played yet: how far what is heard lags the play
+    // position (the device's own latency comes on top).
+    std::int64_t BytesQueuedInSink() const;
     std::string OutputDeviceName() const;
 
     static QAudioFormat Format();
@@ -88,7 +91,8 @@ private:
     QElapsedTimer clock_;
     std::uint64_t bytes_played_ = 0;
     std::uint64_t bytes_not_taken_ = 0;
-    std::int64_t bytes_since_start_ = 0;
+    std::int64_t bytes_since_start_ = 0;  // taken from the ring since playback started
+    std::int64_t bytes_written_ = 0;      // handed to the sink since it started, lead included
     std::array<std::uint8_t, voip::kRingBytes> feed_buffer_{};
     std::unique_ptr<QAudioSink> sink_;
     std::unique_ptr<QAudioSource> source_;
