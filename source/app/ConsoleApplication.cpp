@@ -632,6 +632,8 @@ void ConsoleApplication::LoadApplicationSettings() {
     p.form.SetTutorialAddress(QString::fromStdString(p.settings.TutorialUrl));
     p.voip.Manager().ApplySettings(p.settings);
     p.voip.SettingsWindow().ShowSettings();
+    p.voip.SettingsWindow().SetPublicAddressPage(
+        QString::fromStdString(p.settings.PublicAddressUrl));
     p.terminal.SetMaxLines(p.settings.MaxLines);
     p.terminal.SetTimeStamps(p.settings.ShowTimeStamps);
     p.about_form.SetAddresses(p.settings.TutorialUrl, p.settings.SupportMail,

@@ -78,6 +78,7 @@ constexpr SettingKey kSettingKeys[] = {
     {kGeneralSection, "UpdateFolderUrl", &Settings::UpdateFolderUrl},
     {kGeneralSection, "UpdatePublicKey", &Settings::UpdatePublicKey},
     {kGeneralSection, "InstallerFileName", &Settings::InstallerFileName},
+    {kGeneralSection, "PublicAddressUrl", &Settings::PublicAddressUrl},
 };
 
 void ReadSetting(const SettingsFile& file, const SettingKey& row,

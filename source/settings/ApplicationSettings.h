@@ -94,6 +94,9 @@ struct ApplicationSettings {
     std::string UpdateFolderUrl;
     std::string UpdatePublicKey;
     std::string InstallerFileName;
+    // The page that tells the operator the public address of his connection ("Get Public IP
+    // Address" in the VoIP window).
+    std::string PublicAddressUrl;
 
     // FullReportSizes: the size in bytes of each gateway's last full report, keyed by
     // GatewayReportKey, to show synchronisation progress against.

@@ -97,6 +97,35 @@ TEST_F(VoIPFormTest, FirewallChoiceEnablesTheAddressAndSendsIt) {
     EXPECT_THAT(rig.encoder.Take(), ElementsAre("N222 0 2 203.0.113.9"));
 }
 
+// "Get Public IP Address" opens only a web page from the settings file, and only in firewall mode.
+TEST_F(VoIPFormTest, PublicAddressButtonNeedsAWebPageAndTheFirewallMode) {
+    struct Case {
+        const char* address;
+        bool firewall;
+        bool enabled;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"", true, false, "No public address page is set (PublicAddressUrl in the settings file)."},
+        {"file:///etc/passwd", true, false,
+         "The public address page (PublicAddressUrl in the settings file) is not an http or https "
+         "address."},
+        {"https://address.example/", true, true, "https://address.example/"},
+        {"https://address.example/", false, false, "https://address.example/"},
+    };
+    Create();
+    auto* button = Child<QPushButton>(*form, "GetIPButton");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        rig.manager.SetUseFirewall(c.firewall);
+        form->SetPublicAddressPage(c.address);
+        EXPECT_EQ(button->isEnabled(), c.enabled);
+        EXPECT_EQ(button->toolTip(), c.tooltip);
+    }
+    Child<QRadioButton>(*form, "rbInternet")->click();
+    EXPECT_TRUE(button->isEnabled());
+}
+
 TEST_F(VoIPFormTest, LatencySpinnersSetTheManagerAndShowStoredValuesUpTo14) {
     ApplicationSettings settings;
     settings.PlaybackLatency = 14;

@@ -108,6 +108,7 @@ void TVoIPForm::BuildControls() {
     GetIPButton = new QPushButton("Get Public IP Address");
     GetIPButton->setObjectName("GetIPButton");
     connect(GetIPButton, &QPushButton::clicked, this, &TVoIPForm::GetIPButtonClick);
+    SetPublicAddressPage(QString());
     group->addWidget(rbLAN, 0, 0, 1, 3);
     group->addWidget(lblLocalIPs, 1, 0, 1, 3);
     group->addWidget(rbInternet, 2, 0, 1, 3);
@@ -186,9 +187,25 @@ void TVoIPForm::BuildControls() {
     layout->addWidget(StatusBar1);
 }
 
-void TVoIPForm::SetPublicAddressPage(const QString& url) {
-    public_address_page_ = url;
-    GetIPButton->setEnabled(!url.isEmpty() && manager_.UsesFirewall());
+// Only a web page is opened: the address comes from the settings file.
+void TVoIPForm::SetPublicAddressPage(const QString& address) {
+    const QString text = address.trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    public_address_page_ = web ? url : QUrl();
+    GetIPButton->setEnabled(web && manager_.UsesFirewall());
+    if (web) {
+        GetIPButton->setToolTip(url.toDisplayString());
+    } else if (text.isEmpty()) {
+        GetIPButton->setToolTip(
+            "No public address page is set (PublicAddressUrl in the settings file).");
+    } else {
+        GetIPButton->setToolTip(
+            "The public address page (PublicAddressUrl in the settings file) is not an http or "
+            "https address.");
+    }
 }
 
 void TVoIPForm::ShowSettings() {
@@ -235,7 +252,7 @@ void TVoIPForm::ShowUseFirewall(bool use_firewall) {
     lblLocalIPs->setEnabled(!use_firewall);
     lblFirewallAddress->setEnabled(use_firewall);
     FirewallIPAddressEditor->setEnabled(use_firewall);
-    GetIPButton->setEnabled(use_firewall && !public_address_page_.isEmpty());
+    GetIPButton->setEnabled(use_firewall && public_address_page_.isValid());
 }
 
 void TVoIPForm::ShowConnectionLabel(const std::string& text) {
@@ -290,8 +307,8 @@ void TVoIPForm::FirewallIPAddressEditorChange(const QString& address) {
 }
 
 void TVoIPForm::GetIPButtonClick() {
-    if (!public_address_page_.isEmpty()) {
-        QDesktopServices::openUrl(QUrl(public_address_page_));
+    if (public_address_page_.isValid()) {
+        QDesktopServices::openUrl(public_address_page_);
     }
 }
 

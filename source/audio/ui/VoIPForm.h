@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 #include "source/audio/VoipHooks.h"
@@ -28,8 +29,9 @@ public:
     TVoIPForm(VoIPManager_t& manager, const VoipLinkInfo& link, QWidget* parent = nullptr,
               std::function<void(const QString&)> show_message = {});
 
-    // The page "Get Public IP Address" opens; empty disables the button.
-    void SetPublicAddressPage(const QString& url);
+    // The page "Get Public IP Address" opens (PublicAddressUrl). Only an http or https address
+    // enables the button; otherwise its tooltip says why it is disabled.
+    void SetPublicAddressPage(const QString& address);
     // The main window's VoIP status label, kept by its owner.
     void SetConnectionLabelListener(std::function<void(const QString&)> listener) {
         connection_label_ = std::move(listener);
@@ -69,7 +71,7 @@ private:
     const VoipLinkInfo& link_;
     std::function<void(const QString&)> show_message_;
     std::function<void(const QString&)> connection_label_;
-    QString public_address_page_;
+    QUrl public_address_page_;
 
     QCheckBox* cbEnableBuiltIn = nullptr;
     QLabel* lblUnavailable = nullptr;
