@@ -114,6 +114,7 @@ TEST_F(VoIPFormTest, PublicAddressButtonNeedsAWebPageAndTheFirewallMode) {
         {"https://address.example/", false, false, "https://address.example/"},
     };
     Create();
+    EnableBox()->click();  // the group's controls follow the enable box
     auto* button = Child<QPushButton>(*form, "GetIPButton");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
