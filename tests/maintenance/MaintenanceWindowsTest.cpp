@@ -19,6 +19,7 @@
 #include "source/maintenance/ui/BackupRestoreWindows.h"
 #include "source/maintenance/ui/IncompatibleCVNForm.h"
 #include "source/maintenance/ui/UpdateForm.h"
+#include "source/ui/common/WebPageAddress.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include "source/audio/VoIPManager.h"
 #include "source/audio/ui/Ipv4AddressEdit.h"
+#include "source/ui/common/WebPageAddress.h"
 
 namespace {
 
@@ -187,14 +188,11 @@ void TVoIPForm::BuildControls() {
     layout->addWidget(StatusBar1);
 }
 
-// Only a web page is opened: the address comes from the settings file.
 void TVoIPForm::SetPublicAddressPage(const QString& address) {
     const QString text = address.trimmed();
-    const QUrl url(text, QUrl::StrictMode);
-    const bool web =
-        url.isValid() && !url.host().isEmpty() &&
-        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    public_address_page_ = web ? url : QUrl();
+    const QUrl url = WebPageAddress(text.toStdString());
+    const bool web = url.isValid();
+    public_address_page_ = url;
     GetIPButton->setEnabled(web && manager_.UsesFirewall());
     if (web) {
         GetIPButton->setToolTip(url.toDisplayString());

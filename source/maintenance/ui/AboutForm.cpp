@@ -10,13 +10,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-QUrl WebPageAddress(const std::string& text) {
-    const QUrl url(QString::fromStdString(text).trimmed(), QUrl::StrictMode);
-    const bool web =
-        url.isValid() && !url.host().isEmpty() &&
-        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    return web ? url : QUrl();
-}
+#include "source/ui/common/WebPageAddress.h"
 
 QUrl SupportMailAddress(const std::string& mail, const QString& subject) {
     static const QRegularExpression plain(R"(^[^@\s<>?&:/]+@[^@\s<>?&:/]+$)");

@@ -61,8 +61,5 @@ private:
     bool firmware_allowed_ = false;
 };
 
-// Only http and https pages are opened: the system would hand another scheme to whatever
-// program claims it. Invalid when the text is not such an address.
-QUrl WebPageAddress(const std::string& text);
 // A mailto: address for a plain e-mail address, with the subject; invalid otherwise.
 QUrl SupportMailAddress(const std::string& mail, const QString& subject);

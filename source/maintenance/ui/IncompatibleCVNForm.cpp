@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "source/maintenance/ui/AboutForm.h"
+#include "source/ui/common/WebPageAddress.h"
 
 TIncompatibleCVNForm::TIncompatibleCVNForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) {

@@ -37,6 +37,7 @@
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "source/ui/main/WhenOnScreen.h"
+#include "source/ui/common/WebPageAddress.h"
 
 using port_groups::NodeKind;
 
@@ -704,15 +705,11 @@ void TForm1::CheckForUpdatesOnStartup1Click() {
     }
 }
 
-// Only a web page is opened: the system would hand any other scheme (file:, a program's own) to
-// whatever program claims it.
 void TForm1::SetTutorialAddress(const QString& address) {
     const QString text = address.trimmed();
-    const QUrl url(text, QUrl::StrictMode);
-    const bool web =
-        url.isValid() && !url.host().isEmpty() &&
-        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    tutorial_address_ = web ? url : QUrl();
+    const QUrl url = WebPageAddress(text.toStdString());
+    const bool web = url.isValid();
+    tutorial_address_ = url;
     online_tutorial_->setEnabled(web);
     if (web) {
         online_tutorial_->setToolTip(url.toDisplayString());
