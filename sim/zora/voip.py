@@ -16,6 +16,8 @@ import time
 
 CHUNK_SAMPLES = 64
 CHUNK_SECONDS = CHUNK_SAMPLES / 8000.0
+# A received chunk with a sample beyond this counts as "loud" (the tone, not silence or noise).
+LOUD_SAMPLE = 1000
 # Where the datagrams of a stranger come from (never a route's address).
 FOREIGN_HOST = '127.0.0.3'
 
@@ -188,10 +190,14 @@ class VoipEndpoint:
                 continue
             except OSError:
                 return
+            loud = len(data) == CHUNK_SAMPLES * 2 and any(
+                abs(s) > LOUD_SAMPLE for s in struct.unpack('>%dh' % CHUNK_SAMPLES, data))
             with self.lock:
-                count = self.received.setdefault('%s:%d' % addr, {'datagrams': 0, 'bytes': 0})
+                count = self.received.setdefault('%s:%d' % addr,
+                                                 {'datagrams': 0, 'bytes': 0, 'loud': 0})
                 count['datagrams'] += 1
                 count['bytes'] += len(data)
+                count['loud'] += int(loud)
             if self.echo and len(data) == CHUNK_SAMPLES * 2:
                 try:
                     self.sock.sendto(data, addr)

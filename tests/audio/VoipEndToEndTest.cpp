@@ -107,11 +107,12 @@ protected:
 
     VoIPManager_t& Manager() { return console_->Voip().Manager(); }
 
-    // The console's datagrams the simulator has received so far.
-    int DatagramsFromConsole() {
+    // The console's datagrams the simulator has received so far: all, or those carrying sound
+    // (a sample beyond ±1000).
+    int DatagramsFromConsole(const char* counter = "datagrams") {
         const QJsonObject received = simulator_.Request({{"cmd", "voip"}})["received"].toObject();
         return received.value(QStringLiteral("127.0.0.1:%1").arg(port_))
-            .toObject()["datagrams"]
+            .toObject()[counter]
             .toInt();
     }
 
@@ -167,6 +168,10 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
     EXPECT_TRUE(Manager().IsCapturing());
     ASSERT_TRUE(Eventually([&] { return DatagramsFromConsole() >= 50; }, 5000))
         << "captured " << Manager().SentDatagrams() << " datagrams";
+    // The microphone hears the sound output: the gateway's tone went through the real sink and
+    // comes back as captured audio.
+    EXPECT_TRUE(Eventually([&] { return DatagramsFromConsole("loud") >= 10; }, 5000))
+        << DatagramsFromConsole("loud") << " of " << DatagramsFromConsole() << " carry sound";
     ptt->released();
     EXPECT_FALSE(Manager().IsCapturing());
     QTest::qWait(300);

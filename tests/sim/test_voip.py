@@ -43,7 +43,13 @@ class VoipTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.01)
         (source, counts), = self.sim.voip.stats()['received'].items()
-        self.assertEqual(counts, {'datagrams': 1, 'bytes': 128})
+        self.assertEqual(counts, {'datagrams': 1, 'bytes': 128, 'loud': 0})
+        self.console.sendto(struct.pack('>64h', *([0] * 63 + [-3000])),
+                            ('127.0.0.1', self.sim.voip.port))
+        while self.sim.voip.stats()['received'][source]['datagrams'] < 2:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        self.assertEqual(self.sim.voip.stats()['received'][source]['loud'], 1)
 
     def receive_for(self, seconds):
         """(size, sender host) of every datagram the console gets within the time."""
