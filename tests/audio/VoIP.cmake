@@ -8,37 +8,12 @@ target_link_libraries(test_voip PRIVATE zt_audio zt_test_fakes GTest::gtest_main
 gtest_discover_tests(test_voip)
 
 # The whole console with VoIP on, against the simulator and a PulseAudio server of the test's own.
-if(ZT_BUILD_GUI AND TARGET zoratovix)
-    get_target_property(zt_voip_app_sources zoratovix SOURCES)
-    get_target_property(zt_voip_app_dir zoratovix SOURCE_DIR)
-    get_target_property(zt_voip_app_libraries zoratovix LINK_LIBRARIES)
-    set(zt_voip_e2e_sources "")
-    foreach(source IN LISTS zt_voip_app_sources)
-        get_filename_component(name "${source}" NAME)
-        if(NOT name STREQUAL "main.cpp")
-            if(NOT IS_ABSOLUTE "${source}")
-                set(source "${zt_voip_app_dir}/${source}")
-            endif()
-            list(APPEND zt_voip_e2e_sources "${source}")
-        endif()
-    endforeach()
-    add_executable(test_voip_e2e
-        ${CMAKE_CURRENT_LIST_DIR}/VoipEndToEndTest.cpp
-        ${CMAKE_SOURCE_DIR}/tests/support/GatewaySimulator.cpp
-        ${zt_voip_e2e_sources}
-    )
-    target_link_libraries(test_voip_e2e PRIVATE ${zt_voip_app_libraries} zt_qt_test_main
-                                                Qt6::Network)
-    target_compile_definitions(test_voip_e2e PRIVATE
-        ZT_PYTHON_EXECUTABLE="${ZT_PYTHON}"
-        ZT_SIMULATOR_SCRIPT="${CMAKE_SOURCE_DIR}/sim/zora_sim.py")
-    add_test(NAME voip_e2e COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_pulseaudio.sh
-                                   $<TARGET_FILE:test_voip_e2e>)
-    set_tests_properties(voip_e2e PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=zoratovix.*.debug=false;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zoratovix-e2e"
-        LABELS e2e
-        SKIP_REGULAR_EXPRESSION "no sound server for the real audio path"
-        TIMEOUT 180)
+if(TARGET zt_app)
+    zt_add_console_test(voip_e2e test_voip_e2e
+                        SOURCES ${CMAKE_CURRENT_LIST_DIR}/VoipEndToEndTest.cpp
+                        WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with_pulseaudio.sh
+                        SKIP_REGULAR_EXPRESSION "no sound server for the real audio path"
+                        TIMEOUT 180)
 endif()
 
 # The UDP socket over loopback.

@@ -22,17 +22,7 @@ endif()
 
 # The windows in the console against the gateway simulator.
 if(TARGET zt_app)
-    add_executable(test_destinations_e2e
-        DestinationsEndToEndTest.cpp
-        ${CMAKE_SOURCE_DIR}/tests/support/GatewaySimulator.cpp
-    )
-    target_link_libraries(test_destinations_e2e PRIVATE zt_app zt_qt_test_main Qt6::Network)
-    target_compile_definitions(test_destinations_e2e PRIVATE
-        ZT_PYTHON_EXECUTABLE="${ZT_PYTHON}"
-        ZT_SIMULATOR_SCRIPT="${CMAKE_SOURCE_DIR}/sim/zora_sim.py")
-    add_test(NAME destinations_e2e COMMAND test_destinations_e2e)
-    set_tests_properties(destinations_e2e PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=zoratovix.*.debug=false;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zoratovix-e2e"
-        LABELS e2e
-        TIMEOUT 180)
+    zt_add_console_test(destinations_e2e test_destinations_e2e
+                        SOURCES ${CMAKE_CURRENT_LIST_DIR}/DestinationsEndToEndTest.cpp
+                        TIMEOUT 180)
 endif()
