@@ -21,6 +21,7 @@
 #include "source/app/ConsoleVoip.h"
 #include "source/ui/main/Main.h"
 #include "tests/support/GatewaySimulator.h"
+#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
@@ -34,31 +35,6 @@ int FreeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
-}
-
-bool WriteSettings(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    file.write(QStringLiteral("[SavedConnectionsSection]\n"
-                              "ItemIndex=0\n"
-                              "Description0=Simulator\n"
-                              "DeviceLayer0=dlWinsock\n"
-                              "IP0=%1\n"
-                              "ComPort0=1\n"
-                              "BaudRate0=8\n"
-                              "Pwd0=%2\n"
-                              "PwdEn0=1\n"
-                              "[GeneralSection]\n"
-                              "CheckForUpdatesOnStartUp=0\n"
-                              "[VOIPSection]\n"
-                              "BuiltInVoIPEn=1\n"
-                              "PlaybackLatency=7\n"
-                              "CaptureLatency=7\n")
-                   .arg(kGatewayHost, kDevicePassword)
-                   .toUtf8());
-    return true;
 }
 
 bool Eventually(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
@@ -87,7 +63,9 @@ protected:
             << simulator_.Error();
         simulator_.Request({{"cmd", "voip_faults"}, {"always", true}});
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
-        ASSERT_TRUE(WriteSettings(settings));
+        ASSERT_TRUE(WriteSimulatorSettings(
+            settings, kDevicePassword, kGatewayHost,
+            "[VOIPSection]\nBuiltInVoIPEn=1\nPlaybackLatency=7\nCaptureLatency=7\n"));
         const CommandLineOptions options = ParseCommandLine(
             {"--settings", settings.toStdString(), "--telnet-port",
              std::to_string(simulator_.TelnetPort()), "--ftp-port",

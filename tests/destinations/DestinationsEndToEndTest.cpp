@@ -29,6 +29,7 @@
 #include "source/ui/main/Main.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
+#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ const char* const kDevicePassword = "dest-Pw#7";
 // In the simulator's installation destination 3 is channel 3, destination 101 a frequency.
 constexpr int kChannelDestination = 3;
 constexpr int kFrequencyDestination = 101;
-
-bool WriteSettings(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    file.write(QStringLiteral("[SavedConnectionsSection]\nItemIndex=0\nDescription0=Simulator\n"
-                              "DeviceLayer0=dlWinsock\nIP0=127.0.0.1\nComPort0=1\nBaudRate0=8\n"
-                              "Pwd0=%1\nPwdEn0=1\n[GeneralSection]\nCheckForUpdatesOnStartUp=0\n")
-                   .arg(kDevicePassword)
-                   .toUtf8());
-    return true;
-}
 
 }  // namespace
 
@@ -79,7 +67,7 @@ private slots:
         simulator_ = std::make_unique<GatewaySimulator>(kDevicePassword);
         QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
-        QVERIFY(WriteSettings(settings));
+        QVERIFY(WriteSimulatorSettings(settings, kDevicePassword));
         const CommandLineOptions options =
             ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
                               std::to_string(simulator_->TelnetPort()), "--ftp-port",

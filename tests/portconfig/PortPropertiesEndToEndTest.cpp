@@ -26,24 +26,12 @@
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
+#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
 constexpr int kWaitMs = 30000;
 const char* const kDevicePassword = "pp-Pw#52";
-
-bool WriteSettings(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    file.write(QStringLiteral("[SavedConnectionsSection]\nItemIndex=0\nDescription0=Simulator\n"
-                              "DeviceLayer0=dlWinsock\nIP0=127.0.0.1\nComPort0=1\nBaudRate0=8\n"
-                              "Pwd0=%1\nPwdEn0=1\n[GeneralSection]\nCheckForUpdatesOnStartUp=0\n")
-                   .arg(kDevicePassword)
-                   .toUtf8());
-    return true;
-}
 
 }  // namespace
 
@@ -106,7 +94,7 @@ private slots:
         simulator_ = std::make_unique<GatewaySimulator>(kDevicePassword);
         QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
-        QVERIFY(WriteSettings(settings));
+        QVERIFY(WriteSimulatorSettings(settings, kDevicePassword));
         const CommandLineOptions options =
             ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
                               std::to_string(simulator_->TelnetPort()), "--ftp-port",
