@@ -3,42 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <fstream>
-#include <sstream>
 
+#include "bench/support/ReportMirror.h"
 #include "source/destinations/DestinationCursor.h"
 #include "source/destinations/ui/DestinationGridView.h"
 #include "source/destinations/ui/TabbedDestinations.h"
-#include "source/encoder/CommandEncoder.h"
-#include "source/encoder/DeviceMirrorSettings.h"
-#include "source/mirror/DeviceMirror.h"
-#include "zir_345/PersistenceBuffer.h"
 
 namespace {
 
-// Sending is off while the grid redraws; nothing would go anywhere.
-class NoLink final : public CommandSink {
-public:
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled_; }
-    void SetSendingEnabled(bool enabled) override { enabled_ = enabled; }
-
-private:
-    bool enabled_ = true;
-};
-
-std::string FullReport() {
-    std::ifstream in(ZT_FULL_REPORT_PATH, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The grid shown on the tab of a destination, over a mirror that has read a full report.
-struct ShownGrid {
+struct ShownGrid : ReportMirror {
     explicit ShownGrid(int destination) {
-        const std::string report = FullReport();
-        mirror->ReadPersistentText(report.data(), report.size());
         grid.resize(1200, 800);
         grid.show();
         QApplication::processEvents();
@@ -46,11 +21,6 @@ struct ShownGrid {
         QApplication::processEvents();
     }
 
-    std::unique_ptr<DeviceMirror> mirror = std::make_unique<DeviceMirror>();
-    NoLink link;
-    DeviceMirrorSettings settings{*mirror};
-    PersistenceBuffer buffer;
-    CommandEncoder encoder{link, settings, buffer};
     DestinationCursor cursor;
     TTabbedDestinations grid{mirror->destination_container, encoder, link, cursor, [] {}};
 };

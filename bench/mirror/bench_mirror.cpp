@@ -2,22 +2,13 @@
 // 700 macros, as the gateway sends after connecting.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "bench/support/FullReport.h"
 #include "source/mirror/DeviceMirror.h"
 
 namespace {
-
-const std::string& FullReport() {
-    static const std::string report = [] {
-        std::ifstream file(ZT_FULL_REPORT_PATH, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }();
-    return report;
-}
 
 // One full report per iteration into the same mirror, as on every resynchronisation.
 void BM_ReadFullReport(benchmark::State& state) {

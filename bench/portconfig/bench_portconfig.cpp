@@ -6,45 +6,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
-#include <fstream>
-#include <sstream>
 
-#include "source/encoder/CommandEncoder.h"
-#include "source/encoder/DeviceMirrorSettings.h"
-#include "source/mirror/DeviceMirror.h"
+#include "bench/support/ReportMirror.h"
 #include "source/portconfig/ui/AdvancedRadioProps.h"
-#include "zir_345/PersistenceBuffer.h"
 
 namespace {
 
-// Sending is switched off while the window redraws; a redraw sends nothing anyway.
-class NoLink final : public CommandSink {
-public:
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled_; }
-    void SetSendingEnabled(bool enabled) override { enabled_ = enabled; }
-
-private:
-    bool enabled_ = true;
-};
-
-struct Console {
+struct Console : ReportMirror {
     Console() {
-        std::ifstream in(ZT_FULL_REPORT_PATH, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string report = text.str();
-        mirror->ReadPersistentText(report.data(), report.size());
         window.SetPortList({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         window.OpenOnPort(0);
         QApplication::processEvents();
     }
 
-    std::unique_ptr<DeviceMirror> mirror = std::make_unique<DeviceMirror>();
-    NoLink link;
-    DeviceMirrorSettings settings{*mirror};
-    PersistenceBuffer buffer;
-    CommandEncoder encoder{link, settings, buffer};
     TAdvancedRadioProps window{*mirror, encoder, link, RadioPropsHooks{}};
 };
 
@@ -73,8 +47,9 @@ void BM_SwitchPort(benchmark::State& state) {
         selector->setCurrentIndex(line);
     }
 }
-BENCHMARK(BM_SwitchPort)->DenseRange(0, TAdvancedRadioProps::kTabCount - 1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPort)
+    ->DenseRange(0, TAdvancedRadioProps::kTabCount - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

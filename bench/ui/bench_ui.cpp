@@ -3,28 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <fstream>
-#include <sstream>
 
-#include "source/encoder/CommandEncoder.h"
-#include "source/encoder/DeviceMirrorSettings.h"
-#include "source/mirror/DeviceMirror.h"
+#include "bench/support/ReportMirror.h"
 #include "source/ui/main/Main.h"
 #include "source/ui/main/MirrorMainViewSource.h"
-#include "zir_345/PersistenceBuffer.h"
 
 namespace {
-
-// Sending is switched off while the window redraws; what a gesture would send goes nowhere.
-class NoLink final : public CommandSink {
-public:
-    void SendCommand(std::string_view, bool) override {}
-    bool SendingEnabled() const override { return enabled_; }
-    void SetSendingEnabled(bool enabled) override { enabled_ = enabled; }
-
-private:
-    bool enabled_ = true;
-};
 
 // The encoder the window sends through, over the mirror it shows.
 struct Encoder {
@@ -35,17 +19,9 @@ struct Encoder {
     CommandEncoder encoder{link, settings, buffer};
 };
 
-std::string FullReport() {
-    std::ifstream in(ZT_FULL_REPORT_PATH, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void BM_RedrawAfterFullReport(benchmark::State& state) {
     DeviceMirror mirror;
-    const std::string report = FullReport();
-    mirror.ReadPersistentText(report.data(), report.size());
+    mirror.ReadPersistentText(FullReport().data(), FullReport().size());
     // Console port 5 patched to port 2, a Tait radio that may use every destination.
     mirror.ports_monitoring_port_group[0] = 0x12;
     mirror.resource_manager.set_resource_type(1, resource_t::RESOURCE_TAIT_RADIO_T);
