@@ -17,6 +17,7 @@ class FirmwareFaults:
         self.burn_fail = False          # ddwrapper answers "Burn Failed."
         self.refuse_ftp_login = False   # every FTP login is refused
         self.cut_upload_at = None       # the next upload's data connection drops after N bytes
+        self.cut_closes_control = False  # ... and the FTP session's control connection with it
         self.damage_next_image = None   # the next flashed image is reported damaged at boot
 
 
@@ -76,6 +77,7 @@ def handle_fault(gw, request):
         f.refuse_ftp_login = on
     elif kind == 'ftp_cut_upload':
         f.cut_upload_at = int(request.get('bytes', 0)) if on else None
+        f.cut_closes_control = on and bool(request.get('control', False))
     elif kind == 'damage_next_image':
         text = request.get('text', 'Bad Data CRC')
         if on and text not in IMAGE_FAULTS:
@@ -106,6 +108,9 @@ def ftp_classes(gw, authorizer_class, dtp_class):
                 self.transfer_finished = False
                 self._resp = ('426 Connection closed; transfer aborted.', log.info)
                 self.close()
+                if faults(gw).cut_closes_control:
+                    faults(gw).cut_closes_control = False
+                    self.cmd_channel.close()
 
         handle_read_event = handle_read  # the base class binds its own handle_read there
 

@@ -184,6 +184,12 @@ FtpUploadOutcome FirmwareUpdate::UploadFirmwareImage() {
     try {
         ftp.Disconnect();
     } catch (const FtpError&) {
+        if (outcome == FtpUploadOutcome::UploadFailed) {
+            // After a broken transfer the control connection may already be gone or still hold
+            // the transfer's reply; the operator was told once, and the update ends either way.
+            Log("FTP connection closed after the failed transfer.");
+            return outcome;
+        }
         Log("FTP connection lost during firmware update.");
         progress_.CloseWindow();
         dialogs_.ShowMessage(

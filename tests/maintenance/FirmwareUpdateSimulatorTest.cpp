@@ -209,6 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          WaitingToReconnect,
                                          "Reconnecting...: Unable to Send File.  Please try again.",
                                          false},
+                      // The gateway drops the whole FTP session: still one message.
+                      NetworkFailureCase{"UploadCutWithItsSession",
+                                         "ftp_cut_upload",
+                                         {{"bytes", 200 * 1024}, {"control", true}},
+                                         WaitingToReconnect,
+                                         "Reconnecting...: Unable to Send File.  Please try again.",
+                                         false},
                       NetworkFailureCase{
                           "BurnFailed",
                           "burn_fail",
