@@ -20,8 +20,8 @@
 #include "source/app/ConsoleApplication.h"
 #include "source/app/ConsoleVoip.h"
 #include "source/ui/main/Main.h"
+#include "tests/support/ConsoleOnSimulator.h"
 #include "tests/support/GatewaySimulator.h"
-#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
@@ -66,19 +66,9 @@ protected:
         ASSERT_TRUE(WriteSimulatorSettings(
             settings, kDevicePassword, kGatewayHost,
             "[VOIPSection]\nBuiltInVoIPEn=1\nPlaybackLatency=7\nCaptureLatency=7\n"));
-        const CommandLineOptions options = ParseCommandLine(
-            {"--settings", settings.toStdString(), "--telnet-port",
-             std::to_string(simulator_.TelnetPort()), "--ftp-port",
-             std::to_string(simulator_.FtpPort()), "--voip-port", std::to_string(port_)});
+        const CommandLineOptions options =
+            SimulatorConsoleOptions(settings, simulator_, {"--voip-port", std::to_string(port_)});
         ASSERT_TRUE(options.error.empty()) << options.error;
-        // A message box would stall the event loop: its text is kept and the box closed.
-        QObject::connect(&box_closer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes_ << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        box_closer_.start(100);
         console_ = std::make_unique<ConsoleApplication>(options);
         console_->Show();
     }
@@ -104,8 +94,7 @@ protected:
     QTemporaryDir directory_;
     GatewaySimulator simulator_{kDevicePassword};
     std::unique_ptr<ConsoleApplication> console_;
-    QTimer box_closer_;
-    QStringList boxes_;
+    MessageBoxWatch boxes_;
     QStringList seen_;
     int port_ = 0;
 };
@@ -169,7 +158,7 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
     console_->MainWindow().close();
     EXPECT_TRUE(WaitForCommand("N222 0 0")) << seen_.join(" | ").toStdString();
     EXPECT_FALSE(Manager().IsStreaming());
-    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(" | ").toStdString();
+    EXPECT_TRUE(boxes_.Texts().isEmpty()) << boxes_.Texts().join(" | ").toStdString();
 }
 
 }  // namespace

@@ -27,9 +27,9 @@
 #include "source/destinations/ui/TabbedDestinations.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/Main.h"
+#include "tests/support/ConsoleOnSimulator.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
-#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
@@ -68,10 +68,7 @@ private slots:
         QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
         QVERIFY(WriteSimulatorSettings(settings, kDevicePassword));
-        const CommandLineOptions options =
-            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
-                              std::to_string(simulator_->TelnetPort()), "--ftp-port",
-                              std::to_string(simulator_->FtpPort())});
+        const CommandLineOptions options = SimulatorConsoleOptions(settings, *simulator_);
         QVERIFY(options.error.empty());
         console_ = std::make_unique<ConsoleApplication>(options);
         console_->Show();

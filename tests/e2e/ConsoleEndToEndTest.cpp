@@ -29,6 +29,7 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/ConsoleOnSimulator.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
 
@@ -46,53 +47,6 @@ constexpr int kGroup2Mask = (1 << 2) | (1 << 4);
 
 // The console's settings file: one saved telnet connection to the simulator, selected, so the
 // console connects at its first show. The password in the file stands for a remembered one.
-bool WriteSettings(const QString& path, const QString& password) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    file.write(QStringLiteral("[SavedConnectionsSection]\n"
-                              "ItemIndex=0\n"
-                              "Description0=Simulator\n"
-                              "DeviceLayer0=dlWinsock\n"
-                              "IP0=127.0.0.1\n"
-                              "ComPort0=1\n"
-                              "BaudRate0=8\n"
-                              "Pwd0=%1\n"
-                              "PwdEn0=1\n"
-                              "[GeneralSection]\n"
-                              "CheckForUpdatesOnStartUp=0\n")
-                   .arg(password)
-                   .toUtf8());
-    return true;
-}
-
-CommandLineOptions ConsoleOptions(const QString& settings, const GatewaySimulator& simulator) {
-    return ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
-                             std::to_string(simulator.TelnetPort()), "--ftp-port",
-                             std::to_string(simulator.FtpPort())});
-}
-
-// A message box would stall a test's event loop: its text is noted and the box closed.
-class MessageBoxWatch {
-public:
-    MessageBoxWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts_ << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start(100);
-    }
-    QStringList Take() { return std::exchange(texts_, {}); }
-    const QStringList& Texts() const { return texts_; }
-
-private:
-    QTimer timer_;
-    QStringList texts_;
-};
-
 // Answers the next modal window of the given name once, as the operator would.
 class ModalAnswer {
 public:
@@ -221,8 +175,8 @@ private slots:
         QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
 
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
-        QVERIFY(WriteSettings(settings, kDevicePassword));
-        const CommandLineOptions options = ConsoleOptions(settings, *simulator_);
+        QVERIFY(WriteSimulatorSettings(settings, kDevicePassword));
+        const CommandLineOptions options = SimulatorConsoleOptions(settings, *simulator_);
         QVERIFY(options.error.empty());
 
         message_boxes_ = std::make_unique<MessageBoxWatch>();
@@ -628,10 +582,10 @@ private slots:
         QVERIFY2(simulator.Start(), simulator.Error().c_str());
         QTemporaryDir directory;
         const QString settings = directory.filePath("ZoraTovixSettings.ini");
-        QVERIFY(WriteSettings(settings, "not-the-password"));
+        QVERIFY(WriteSimulatorSettings(settings, "not-the-password"));
         MessageBoxWatch boxes;
         {
-            ConsoleApplication console(ConsoleOptions(settings, simulator));
+            ConsoleApplication console(SimulatorConsoleOptions(settings, simulator));
             console.Show();
             QTRY_VERIFY_WITH_TIMEOUT(boxes.Texts().contains("Incorrect Login (check password)"),
                                      kWaitMs);

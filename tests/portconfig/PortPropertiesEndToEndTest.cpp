@@ -24,9 +24,9 @@
 #include "source/ui/main/Main.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/ConsoleOnSimulator.h"
 #include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
-#include "tests/support/SimulatorSettingsFile.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ private:
     QTemporaryDir directory_;
     std::unique_ptr<GatewaySimulator> simulator_;
     std::unique_ptr<ConsoleApplication> console_;
-    QStringList message_boxes_;
-    QTimer box_watch_;
+    MessageBoxWatch message_boxes_;
 
     TForm1& Form() { return console_->MainWindow(); }
     TAdvancedRadioProps& Window() { return console_->AdvancedRadioPropertiesWindow(); }
@@ -95,18 +94,8 @@ private slots:
         QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
         QVERIFY(WriteSimulatorSettings(settings, kDevicePassword));
-        const CommandLineOptions options =
-            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
-                              std::to_string(simulator_->TelnetPort()), "--ftp-port",
-                              std::to_string(simulator_->FtpPort())});
+        const CommandLineOptions options = SimulatorConsoleOptions(settings, *simulator_);
         QVERIFY(options.error.empty());
-        connect(&box_watch_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                message_boxes_ << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        box_watch_.start(100);
         console_ = std::make_unique<ConsoleApplication>(options);
         console_->Show();
         QTRY_VERIFY_WITH_TIMEOUT(Form().StatusPanelText(0) == "Connected", kWaitMs);
@@ -123,7 +112,10 @@ private slots:
         }
     }
 
-    void cleanup() { QVERIFY2(message_boxes_.isEmpty(), qPrintable(message_boxes_.join(" | "))); }
+    void cleanup() {
+        const QStringList boxes = message_boxes_.Take();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" | ")));
+    }
 
     // Right-clicking port 2's button opens the window on port 2; showing it sends nothing.
     void opensFromThePortButton() {

@@ -1,0 +1,65 @@
+// What the tests that run the whole console against the gateway simulator share: its settings
+// file, its command line, and a watch that notes and closes message boxes.
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "source/app/CommandLine.h"
+#include "tests/support/GatewaySimulator.h"
+
+// One saved connection to `host` with the device password, no update check at start-up; `extra`
+// (whole sections) is appended.
+inline bool WriteSimulatorSettings(const QString& path, const QString& password,
+                                   const QString& host = QStringLiteral("127.0.0.1"),
+                                   const QString& extra = QString()) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    const QString text = QStringLiteral(
+                             "[SavedConnectionsSection]\nItemIndex=0\nDescription0=Simulator\n"
+                             "DeviceLayer0=dlWinsock\nIP0=%1\nComPort0=1\nBaudRate0=8\n"
+                             "Pwd0=%2\nPwdEn0=1\n[GeneralSection]\nCheckForUpdatesOnStartUp=0\n")
+                             .arg(host, password) +
+                         extra;
+    return file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// The console's command line: the settings file and the simulator's ports, then `more`.
+inline CommandLineOptions SimulatorConsoleOptions(const QString& settings,
+                                                  const GatewaySimulator& simulator,
+                                                  std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"--settings",    settings.toStdString(),
+                                          "--telnet-port", std::to_string(simulator.TelnetPort()),
+                                          "--ftp-port",    std::to_string(simulator.FtpPort())};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return ParseCommandLine(arguments);
+}
+
+// A message box would stall a test's event loop: its text is noted and the box closed.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_ << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start(100);
+    }
+    QStringList Take() { return std::exchange(texts_, {}); }
+    const QStringList& Texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
