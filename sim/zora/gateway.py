@@ -40,6 +40,10 @@ class Gateway:
         self.network_across_reset = None  # the pending network settings while resetting
         self.no_ping_answers = False
         self.refuse_marker_texts = True
+        self.sessions_opened = 0  # every connection gets the next number (ConsoleSession.opened)
+        # Set by the control port: the first full report of a connection numbered above this
+        # is held back until released (tests of a console kept waiting for its report).
+        self.report_hold_after = None
         self.stopping = threading.Event()
         self.state.listeners.append(self._note_change)
         with self.lock:
@@ -171,6 +175,36 @@ class Gateway:
     def flush_sessions(self):
         for session in list(self.sessions):
             session.flush_changes()
+
+    # ------------------------------------------------------------ held full reports
+
+    def hold_next_report(self):
+        """The next connection to open gets its first full report only when released."""
+        with self.lock:
+            self.report_hold_after = self.sessions_opened
+
+    def claim_report_hold(self, session):
+        """True when this full report is the one to hold (the session holds it from now on)."""
+        with self.lock:
+            if self.report_hold_after is None or session.opened <= self.report_hold_after:
+                return False
+            self.report_hold_after = None
+            session.report_held = True
+            return True
+
+    def held_reports(self):
+        with self.lock:
+            return [s for s in self.sessions if s.alive and s.report_held]
+
+    def release_reports(self):
+        """Writes the held reports now, with the values of now; the hold is disarmed."""
+        with self.lock:
+            self.report_hold_after = None
+            released = self.held_reports()
+            for session in released:
+                session.report_held = False
+                session.flush_changes()
+            return released
 
     # ------------------------------------------------------------ live activity
 

@@ -18,6 +18,12 @@ from .voip import VoipEndpoint
 log = logging.getLogger('zora.server')
 
 MAX_TELNET = 4
+# Faults that act on connections, as opposed to the gateway-wide ones.
+SESSION_FAULTS = ('drop', 'corrupt_crc', 'withhold_end', 'junk', 'nul', 'throttle', 'report')
+
+
+class ControlError(Exception):
+    """A request the control port refuses; answered with its text as "error"."""
 
 
 def _listen(host, port):
@@ -314,8 +320,11 @@ class ControlHandler:
         handler = getattr(self, 'do_' + str(cmd), None)
         if handler is None:
             return {'ok': False, 'error': 'unknown cmd %r' % cmd}
-        with self.gw.lock:
-            result = handler(request)
+        try:
+            with self.gw.lock:
+                result = handler(request)
+        except ControlError as e:
+            return {'ok': False, 'error': str(e)}
         reply = {'ok': True}
         if result:
             reply.update(result)
@@ -433,7 +442,12 @@ class ControlHandler:
                 raise ValueError('unknown image fault %r' % text)
             self.gw.damaged_image = text if request.get('on', True) else None
             return {}
+        if kind not in SESSION_FAULTS:
+            raise ControlError('unknown fault %r' % kind)
         sessions = self._sessions(request)
+        if not sessions:
+            # A fault that hits nothing would let a test pass without testing anything.
+            raise ControlError('no open session matched %r' % request.get('session', 'all'))
         for s in sessions:
             if kind == 'drop':
                 s.close(abort=True)
@@ -451,6 +465,16 @@ class ControlHandler:
                 s.pending.clear()
                 s.full_report_requested = True
                 s.flush_changes()
-            else:
-                raise ValueError('unknown fault %r' % kind)
         return {'sessions': [s.source_label for s in sessions]}
+
+    def do_hold_report(self, request):
+        """Holds back the first full report of the next connection to open. Not a fault: it acts on
+        a connection still to come, so none needs to be open now."""
+        if 'on' not in request:
+            held = self.gw.held_reports()
+        elif request['on']:
+            self.gw.hold_next_report()
+            held = self.gw.held_reports()
+        else:
+            held = self.gw.release_reports()
+        return {'armed': self.gw.report_hold_after is not None, 'held': [s.source_label for s in held]}

@@ -145,6 +145,12 @@ class ConsoleSession:
         self.login_attempts = 0
         self.remote_logging = False
         self.full_report_requested = False
+        # While the control port holds back its first full report nothing of remote logging is
+        # written until the release, so the console's CRC chain starts with that report.
+        self.report_held = False
+        with gw.lock:
+            gw.sessions_opened += 1
+            self.opened = gw.sessions_opened
         self.pending = {}
         self.crc = RunningCrc()
         self.corrupt_crc = 0
@@ -420,6 +426,7 @@ class ConsoleSession:
     def on_reset(self):
         self.remote_logging = False
         self.full_report_requested = False
+        self.report_held = False
         self.pending.clear()
         if self.serial:
             self.mode = 'down'
@@ -514,9 +521,11 @@ class ConsoleSession:
         self.pending[name] = keys
 
     def flush_changes(self):
-        if not self.alive or self.mode != 'client':
+        if not self.alive or self.mode != 'client' or self.report_held:
             return
         state = self.gw.state
+        if self.full_report_requested and self.gw.claim_report_hold(self):
+            return
         if self.full_report_requested:
             self.full_report_requested = False
             self.pending.clear()

@@ -134,3 +134,64 @@ class ControlTest(SimTestCase):
         self.assertEqual(self.ok(cmd='sessions')['sessions'][0]['label'], 'telnet 1')
         self.ok(cmd='reset')
         again.read_until_closed()
+
+    def test_fault_that_hits_no_session_is_refused(self):
+        reply = self.ask(cmd='fault', kind='drop', session='telnet 3')
+        self.assertFalse(reply['ok'], reply)
+        self.assertIn('no open session matched', reply['error'])
+        self.assertIn(b'[OK]', self.c.command('N223 '))
+        # The kind is checked first, whether or not a session matches.
+        for session in ('telnet 1', 'telnet 3'):
+            with self.subTest(session=session):
+                reply = self.ask(cmd='fault', kind='nope', session=session)
+                self.assertFalse(reply['ok'], reply)
+                self.assertIn('unknown fault', reply['error'])
+        self.assertEqual(self.ok(cmd='fault', kind='drop', session='telnet 1')['sessions'], ['telnet 1'])
+        self.c.read_until_closed()
+        for kind in ('drop', 'corrupt_crc', 'withhold_end', 'junk', 'nul', 'throttle', 'report'):
+            with self.subTest(kind=kind):
+                reply = self.ask(cmd='fault', kind=kind)
+                self.assertFalse(reply['ok'], reply)
+                self.assertIn('no open session matched', reply['error'])
+        self.assertFalse(self.ask(cmd='fault', kind='nope')['ok'])
+        # Gateway-wide faults and the report hold need no connection.
+        self.ok(cmd='fault', kind='no_ping', on=True)
+        self.ok(cmd='fault', kind='no_ping', on=False)
+        self.ok(cmd='fault', kind='burn_fail', on=False)
+        self.assertEqual(self.ok(cmd='hold_report', on=True)['held'], [])
+        self.assertEqual(self.ok(cmd='hold_report', on=False), {'ok': True, 'armed': False, 'held': []})
+
+    def test_hold_report_keeps_the_next_sessions_full_report_until_released(self):
+        self.assertEqual(self.ok(cmd='hold_report', on=True), {'ok': True, 'armed': True, 'held': []})
+        # A connection open before the hold still gets its reports.
+        self.assertIn(b'Clear Remote CRC', self.c.synchronize())
+        held = self.client()
+        out = held.synchronize()
+        self.assertIn(b'[OK]', out)
+        self.assertNotIn(b'{Start Remote Logging}', out)
+        self.assertEqual(self.ok(cmd='hold_report'), {'ok': True, 'armed': False, 'held': ['telnet 2']})
+        # Changes meanwhile reach the other connection, but neither they nor the answers to the
+        # held connection's own commands bring it a block.
+        self.ok(cmd='set', name='radio_name', index=0, value='Held')
+        self.c.read_until('i[0]="Held"')
+        out = held.command('N204 02 "Two"')
+        self.assertIn(b'[OK]', out)
+        self.assertNotIn(b'{Start Remote Logging}', out)
+        self.assertEqual(held.checker.results, [])
+
+        self.assertEqual(self.ok(cmd='hold_report', on=False)['held'], ['telnet 2'])
+        held.read_until('{End Remote Logging}')
+        [(block, crc_ok)] = held.checker.results
+        self.assertTrue(crc_ok)
+        self.assertTrue(block.lstrip().startswith(b'Clear Remote CRC'))
+        # The report was made at the release, with the values of then.
+        self.assertIn(b'i[0]="Held"', block)
+        self.assertIn(b'i[1]="Two"', block)
+        # Change blocks follow on the same CRC chain.
+        self.assertIn(b'i[2]="Three"', held.command('N204 03 "Three"'))
+        self.assertGreater(len(held.checker.results), 1)
+        self.assertTrue(all(ok for _b, ok in held.checker.results))
+        self.assertEqual(self.ok(cmd='hold_report', on=False)['held'], [])
+        # The hold was for one connection: the next one gets its report at once.
+        self.assertIn(b'Clear Remote CRC', self.client().synchronize())
+        self.assertTrue(all(ok for _b, ok in self.c.checker.results))
