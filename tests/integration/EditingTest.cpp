@@ -1,6 +1,8 @@
 // Editing destinations, macros, pages and names: each edit is sent through the encoder, and once
 // the gateway has caught up the mirror holds the edited value and agrees with the gateway as a
 // whole.
+#include <gtest/gtest-spi.h>
+
 #include <array>
 
 #include "tests/integration/SimulatorFixture.h"
@@ -13,11 +15,27 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
+// A row's expected end state must not hold before its edit: either it differs from the
+// installation (or from what `prepare` makes of it on the gateway), or the row names the exact
+// commands the edit sends (sequence requests and pings left out).
 struct Edit {
     const char* name;
     std::function<void(CommandEncoder&)> send;
     std::function<void(const DeviceMirror&)> expect;
+    std::function<void(GatewaySimulator&)> prepare = {};
+    std::vector<std::string> commands = {};
 };
+
+// Whether the expectation holds now, without reporting its failures.
+bool Holds(const std::function<void(const DeviceMirror&)>& expect, const DeviceMirror& mirror) {
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        expect(mirror);
+    }
+    return failures.size() == 0;
+}
 
 void PrintTo(const Edit& edit, std::ostream* out) {
     *out << edit.name;
@@ -53,9 +71,10 @@ std::vector<std::string> Row(std::initializer_list<const char*> cells) {
     return std::vector<std::string>(cells.begin(), cells.end());
 }
 
-const std::vector<std::string> kMarineRow =
-    Row({"45", "Direct Frequency Entry", "1-3,9", "", "156.8000", "156.3000", "DCS", "RX and TX",
-         "", "244", "Low", "Narrow", "Marine 16"});
+std::vector<std::string> MarineRow(const char* number) {
+    return Row({number, "Direct Frequency Entry", "1-3,9", "", "156.8000", "156.3000", "DCS",
+                "RX and TX", "", "244", "Low", "Narrow", "Marine 16"});
+}
 
 const Edit kEdits[] = {
     {"ChannelNumber", [](CommandEncoder& e) { e.SetChannelNumber(2, 42); },
@@ -89,7 +108,7 @@ const Edit kEdits[] = {
                    destination_t::DESTINATION_RADIO_CHANNEL_T);
      }},
     {"StoredFrequencyDestination",
-     [](CommandEncoder& e) { e.StoreDestination(45, kMarineRow, true); },
+     [](CommandEncoder& e) { e.StoreDestination(45, MarineRow("45"), true); },
      [](const DeviceMirror& m) {
          const destination_radio_freq_t& marine = Frequency(m, 45);
          EXPECT_STREQ(marine.get_description(), "Marine 16");
@@ -100,17 +119,20 @@ const Edit kEdits[] = {
          EXPECT_STREQ(marine.get_dcs_code(), "244");
          EXPECT_EQ(marine.get_rf_pwr(), RF_PWR_LOW);
      }},
+    // Destinations 47 and 48 are empty in the installation and no other row writes them.
     {"StagedDestinationsTakeEffectWhenApplied",
      [](CommandEncoder& e) {
-         e.StoreDestination(45, kMarineRow, false);
+         e.StoreDestination(47, MarineRow("47"), false);
          e.StoreDestination(
-             46, Row({"46", "Channel", "4", "77", "", "", "", "", "", "", "", "", "Harbor Ch"}),
+             48, Row({"48", "Channel", "4", "77", "", "", "", "", "", "", "", "", "Harbor Ch"}),
              false);
-         e.ApplyDestinations(45, 46);
+         e.ApplyDestinations(47, 48);
      },
      [](const DeviceMirror& m) {
-         EXPECT_STREQ(Frequency(m, 45).get_description(), "Marine 16");
-         EXPECT_STREQ(Destination(m, 46).get_description(), "Harbor Ch");
+         EXPECT_STREQ(Destination(m, 47).get_description(), "Marine 16");
+         EXPECT_EQ(Destination(m, 47).get_destination_type(),
+                   destination_t::DESTINATION_RADIO_FREQ_T);
+         EXPECT_STREQ(Destination(m, 48).get_description(), "Harbor Ch");
      }},
     {"StoredEmptyDestination",
      [](CommandEncoder& e) {
@@ -217,10 +239,11 @@ const Edit kPortSettingEdits[] = {
          EXPECT_TRUE(PortBit(m.rx_access_mask.cor, 2));
          EXPECT_FALSE(PortBit(m.rx_access_mask.pl, 2));
      }},
-    {"ActiveLevels", [](CommandEncoder& e) { e.SetActiveLevels(2, false, true); },
+    // The installation has every input active high.
+    {"ActiveLevels", [](CommandEncoder& e) { e.SetActiveLevels(2, false, false); },
      [](const DeviceMirror& m) {
          EXPECT_FALSE(PortBit(m.cor_active_high, 2));
-         EXPECT_TRUE(PortBit(m.pl_active_high, 2));
+         EXPECT_FALSE(PortBit(m.pl_active_high, 2));
      }},
     {"RadioDescription",
      [](CommandEncoder& e) { e.SetRadioDescription(0, "Fire dispatch, north"); },
@@ -283,7 +306,10 @@ const Edit kPortSettingEdits[] = {
          EXPECT_EQ(Lines(Macro(m, 392)), std::vector<std::string>{"40 0200010700"});
      }},
     {"PortTimeOutReset", [](CommandEncoder& e) { e.ResetPortTimeout(2); },
-     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.rx_timed_out, 3)); }},
+     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.rx_timed_out, 3)); },
+     [](GatewaySimulator& g) {
+         g.Request({{"cmd", "timeout"}, {"port", 3}});
+     }},
     {"CourtesyBeepBackToDefault",
      [](CommandEncoder& e) {
          e.SetCourtesyBeepTone(4, true, 30, 2, 1200, 0);
@@ -291,6 +317,10 @@ const Edit kPortSettingEdits[] = {
      },
      [](const DeviceMirror& m) {
          EXPECT_EQ(Lines(Macro(m, 396)), std::vector<std::string>{"40 0200010900"});
+     },
+     // Port 5's beep starts as another tone, so the default has to come back.
+     [](GatewaySimulator& g) {
+         g.Set("macro_storage", 396 - FIRST_MACRO_NUMBER, QJsonArray{QJsonArray{40, "0300021200"}});
      }},
 };
 
@@ -336,8 +366,11 @@ const Edit kGatewaySettingEdits[] = {
          EXPECT_STREQ(m.NetworkConfigStruct.gat, "10.1.0.1");
          EXPECT_EQ(m.NetworkConfigStruct.en, 0);
      }},
-    {"NetworkSettingsReported", [](CommandEncoder& e) { e.RequestNetworkSettings(); },
-     [](const DeviceMirror& m) { EXPECT_STREQ(m.CurrentNetworkConfig.ipa, "192.168.10.20"); }},
+    {"NetworkSettingsReported",
+     [](CommandEncoder& e) { e.RequestNetworkSettings(); },
+     [](const DeviceMirror& m) { EXPECT_STREQ(m.CurrentNetworkConfig.ipa, "192.168.10.20"); },
+     {},
+     {"201"}},
     {"AdministratorPassword", [](CommandEncoder& e) { e.SetPassword(2, "newadmin"); },
      [](const DeviceMirror& m) { EXPECT_STREQ(m.admin_password, "newadmin"); }},
     // No port is receiving, so no audio flows; the route is switched off again.
@@ -346,7 +379,9 @@ const Edit kGatewaySettingEdits[] = {
          e.SetVoipStream(true, "127.0.0.1");
          e.SetVoipStream(false, "");
      },
-     [](const DeviceMirror&) {}},
+     [](const DeviceMirror&) {},
+     {},
+     {"N222 0 2 127.0.0.1", "N222 0 0"}},
     {"PendingDhcp", [](CommandEncoder& e) { e.SetUseDhcp(true); },
      [](const DeviceMirror& m) { EXPECT_EQ(m.NetworkConfigStruct.dhcp, 1); }},
     {"OutputLineOff", [](CommandEncoder& e) { e.SetOutputOff(2); },
@@ -356,17 +391,24 @@ const Edit kGatewaySettingEdits[] = {
          e.SetOutputOff(3);
          e.SetOutputOn(3);
      },
-     [](const DeviceMirror& m) { EXPECT_EQ(m.output_line_mirror & 0x08, 0); }},
+     [](const DeviceMirror& m) { EXPECT_EQ(m.output_line_mirror & 0x08, 0); },
+     {},
+     {"N093 4", "N094 4"}},
     {"ConsolePushToTalkKeyedAndReleased",
      [](CommandEncoder& e) {
          e.PttOn(3, 5);
          e.PttOff(3);
      },
-     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.port_active, 3)); }},
-    {"SettingsSaved", [](CommandEncoder& e) { e.SaveSettings(); },
+     [](const DeviceMirror& m) { EXPECT_FALSE(PortBit(m.port_active, 3)); },
+     {},
+     {"N208 03 1 500", "N208 03 0"}},
+    {"SettingsSaved",
+     [](CommandEncoder& e) { e.SaveSettings(); },
      [](const DeviceMirror& m) {
          EXPECT_STREQ(m.BuildDateTimeLastSavedWith, m.BuildDateTimeCurrent);
-     }},
+     },
+     {},
+     {"N207  1"}},
 };
 
 // The edits share one connection, as an operator's session would; each leaves the mirror
@@ -387,7 +429,7 @@ protected:
         const bool first = console == nullptr;
         SimulatorFixture::SetUp();
         if (first && !HasFatalFailure()) {
-            ConnectAndSynchronise();
+            ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
         }
         ASSERT_TRUE(console != nullptr && console->IsConnected())
             << "the shared connection is lost";
@@ -398,12 +440,32 @@ private:
 };
 
 TEST_P(Editing, ComesBackThroughTheMirror) {
+    const Edit& edit = GetParam();
+    if (edit.prepare) {
+        edit.prepare(gateway);
+        ASSERT_TRUE(Eventually([&] { return !Holds(edit.expect, console->mirror); },
+                               "the row's starting state in the mirror"));
+    }
+    if (edit.commands.empty()) {
+        ASSERT_FALSE(Holds(edit.expect, console->mirror))
+            << "the expected state holds before the edit, so the row cannot fail";
+    }
+    TakeConsoleCommands();
     console->view.TakeReceived();
-    ASSERT_TRUE(SendAndWaitForUpdate([this] { GetParam().send(console->encoder); }));
+    ASSERT_TRUE(SendAndWaitForUpdate([&] { edit.send(console->encoder); }));
 
     EXPECT_THAT(console->view.TakeReceived(), Not(HasSubstr("[ERROR")))
         << "the gateway refused a command";
-    GetParam().expect(console->mirror);
+    if (!edit.commands.empty()) {
+        std::vector<std::string> sent;
+        for (const std::string& text : TakeConsoleCommands()) {
+            if (text.rfind("N236 ", 0) != 0 && text.rfind("N223", 0) != 0) {
+                sent.push_back(text);
+            }
+        }
+        EXPECT_EQ(sent, edit.commands);
+    }
+    edit.expect(console->mirror);
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 
