@@ -56,9 +56,13 @@ private:
         return simulator_->Get("destination_container", number - 1).toObject();
     }
     bool CaughtUp() { return Form().StatusPanelText(3).isEmpty(); }
-    // The destination commands the gateway received since the last call.
+    // The destination commands the console sent since the last call, all of them arrived.
     QStringList TakeDestinationCommands() {
-        return simulator_->TakeCommands().filter(QRegularExpression("^N2(2[5-9]|35) "));
+        const auto sent = ConsoleCommandsUpToNow(*simulator_, *console_);
+        if (!sent) {
+            return {"(the console's marker never reached the gateway)"};
+        }
+        return sent->filter(QRegularExpression("^N2(2[5-9]|35) "));
     }
 
 private slots:

@@ -294,8 +294,9 @@ private slots:
         Form().RefreshGroupSetsBox();
         Form().RefreshMainView();
         QCOMPARE(box->currentText(), name);
-        QTest::qWait(500);
-        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
+        const auto commands = ConsoleCommandsUpToNow(*simulator_, *console_);
+        QVERIFY(commands);
+        QCOMPARE(*commands, QStringList());
     }
 
     // A name the wire cannot carry is explained, nothing is sent, and the box shows the gateway's
@@ -310,8 +311,9 @@ private slots:
                  QStringList{"The group set name was not changed: it contains \"!\", which ends "
                              "a command."});
         QCOMPARE(box->currentText(), name);
-        QTest::qWait(500);
-        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
+        const auto commands = ConsoleCommandsUpToNow(*simulator_, *console_);
+        QVERIFY(commands);
+        QCOMPARE(*commands, QStringList());
     }
 
     // Typing another group set's name and pressing Enter renames the active set on the gateway
@@ -412,7 +414,8 @@ private slots:
         QStringList keyed;
         QVERIFY2(WaitForCommand(QRegularExpression("^N208 05 1 "), &keyed),
                  qPrintable(keyed.join(" | ")));
-        QVERIFY(simulator_->Fault("drop").value("ok").toBool());
+        // The console's connection is the gateway's only one.
+        QCOMPARE(simulator_->Fault("drop").value("sessions").toArray().size(), 1);
         QStringList seen;
         QVERIFY2(WaitForSynchronisation(&seen, 60000), qPrintable(seen.join(" | ")));
         QTRY_COMPARE_WITH_TIMEOUT(Form().StatusPanelText(0), QString("Connected"), kWaitMs);
@@ -432,7 +435,8 @@ private slots:
 
     void resynchronisesAfterACorruptedCrc() {
         simulator_->TakeCommands();
-        QVERIFY(simulator_->Fault("corrupt_crc", {{"count", 1}}).value("ok").toBool());
+        QCOMPARE(
+            simulator_->Fault("corrupt_crc", {{"count", 1}}).value("sessions").toArray().size(), 1);
         // The next block (at the latest the heartbeat) carries the wrong CRC.
         QStringList seen;
         QVERIFY2(WaitForSynchronisation(&seen), qPrintable(seen.join(" | ")));
@@ -486,8 +490,9 @@ private slots:
         QCOMPARE(labels, (QStringList{"Password Required: ADMIN", "Password Required: ADMIN"}));
         QCOMPARE(message_boxes_->Take(), QStringList{"Incorrect password. Please try again."});
         QCOMPARE(box->currentIndex(), current);
-        QTest::qWait(500);
-        QCOMPARE(simulator_->TakeCommands().filter("N239"), QStringList());
+        const auto commands = ConsoleCommandsUpToNow(*simulator_, *console_);
+        QVERIFY(commands);
+        QCOMPARE(*commands, QStringList());
         QCOMPARE(simulator_->Get("active_group_set").toInt(), current);
 
         answers = QStringList{"admin"};  // the simulator's administrator password
@@ -563,8 +568,9 @@ private slots:
         });
         Child<QAction>("CommandSettings1")->trigger();
         QVERIFY(editor.Answered());
-        QTest::qWait(500);
-        QCOMPARE(simulator_->TakeCommands(), QStringList());
+        const auto commands = ConsoleCommandsUpToNow(*simulator_, *console_);
+        QVERIFY(commands);
+        QCOMPARE(*commands, QStringList());
 
         Child<QAction>("Logout1")->trigger();
         QVERIFY(!Child<QAction>("Logout1")->isVisible());

@@ -126,8 +126,9 @@ private slots:
         emit Child<PatchButton>(Form(), "PortButton2")->released(Qt::RightButton, false);
         QVERIFY(Window().isVisible());
         QCOMPARE(Window().PortIndex(), 1);
-        QTest::qWait(500);
-        QCOMPARE(simulator_->TakeCommands(), QStringList());
+        const auto sent = ConsoleCommandsUpToNow(*simulator_, *console_);
+        QVERIFY(sent);
+        QCOMPARE(*sent, QStringList());
     }
 
     void renamesTheRadio() {

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "source/app/CommandLine.h"
+#include "source/app/ConsoleApplication.h"
 #include "tests/support/GatewaySimulator.h"
 
 // One saved connection to `host` with the device password, no update check at start-up; `extra`
@@ -42,6 +44,18 @@ inline CommandLineOptions SimulatorConsoleOptions(const QString& settings,
                                           "--ftp-port",    std::to_string(simulator.FtpPort())};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return ParseCommandLine(arguments);
+}
+
+// Everything the console has sent since the gateway's log was last taken, proved complete by a
+// marker written on the console's own link after it (GatewaySimulator::CommandsBeforeMarker);
+// nothing when the marker did not arrive.
+inline std::optional<QStringList> ConsoleCommandsUpToNow(GatewaySimulator& simulator,
+                                                         ConsoleApplication& console) {
+    return simulator.CommandsBeforeMarker([&console](const std::string& text) {
+        for (char byte : text) {
+            console.SendRawByte(byte);
+        }
+    });
 }
 
 // A message box would stall a test's event loop: its text is noted and the box closed.

@@ -2,10 +2,13 @@
 #include "tests/support/GatewaySimulator.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,7 +146,50 @@ QJsonObject GatewaySimulator::Dump() {
 }
 
 QJsonArray GatewaySimulator::TakeCommandLog() {
-    return Request({{"cmd", "log"}, {"clear", true}}).value("commands").toArray();
+    QJsonArray log = std::exchange(held_back_, {});
+    for (const QJsonValue& entry :
+         Request({{"cmd", "log"}, {"clear", true}}).value("commands").toArray()) {
+        log.append(entry);
+    }
+    return log;
+}
+
+std::optional<QStringList> GatewaySimulator::CommandsBeforeMarker(
+    const std::function<void(const std::string&)>& write, int timeout_ms) {
+    const QString tag = QStringLiteral("N223 marker-%1").arg(++markers_sent_);
+    write("!" + tag.toStdString() + "!");
+    QJsonArray log;
+    QDeadlineTimer deadline(timeout_ms);
+    while (true) {
+        for (const QJsonValue& entry : TakeCommandLog()) {
+            log.append(entry);
+        }
+        const auto marker = std::find_if(log.begin(), log.end(), [&](const QJsonValue& entry) {
+            return entry.toObject().value("text").toString() == tag;
+        });
+        if (marker != log.end()) {
+            const QString source = (*marker).toObject().value("source").toString();
+            QStringList before;
+            for (auto it = log.begin(); it != marker; ++it) {
+                const QJsonObject entry = it->toObject();
+                const QString text = entry.value("text").toString();
+                if (entry.value("source").toString() == source && text.trimmed() != "N223") {
+                    before << text;
+                }
+            }
+            for (auto it = marker + 1; it != log.end(); ++it) {
+                held_back_.append(*it);
+            }
+            return before;
+        }
+        if (deadline.hasExpired()) {
+            held_back_ = log;
+            return std::nullopt;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 QStringList GatewaySimulator::TakeCommands() {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 #include <string>
 
 class GatewaySimulator {
@@ -46,6 +48,14 @@ public:
     QJsonArray TakeCommandLog();
     // The same, the texts only.
     QStringList TakeCommands();
+    // Proves what a console has sent up to now: `write` puts a ping with a unique tag on the
+    // console's own link (raw text) after the actions under test; the link is one ordered stream,
+    // so once the gateway has logged the tag, everything written before it has arrived. Runs the
+    // event loop while it waits. Returns what that connection sent before the tag, its keep-alive
+    // pings left out, and clears it from the log (what came after the tag stays); nothing when
+    // the tag did not arrive in time.
+    std::optional<QStringList> CommandsBeforeMarker(
+        const std::function<void(const std::string&)>& write, int timeout_ms = 30000);
     // A fault on every connection; extra fields (count, on ...) as the control port takes them.
     QJsonObject Fault(const QString& kind, const QJsonObject& extra = {});
     // The simulator's stderr so far, for failure messages.
@@ -64,5 +74,8 @@ private:
     quint16 telnet_port_ = 0;
     quint16 ftp_port_ = 0;
     std::string serial_device_;
+    // Log entries taken while looking for a marker that came after it, for the next taking.
+    QJsonArray held_back_;
+    int markers_sent_ = 0;
     quint16 control_port_ = 0;
 };
