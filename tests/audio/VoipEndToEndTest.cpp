@@ -21,6 +21,7 @@
 #include "source/app/ConsoleVoip.h"
 #include "source/ui/main/Main.h"
 #include "tests/support/ConsoleOnSimulator.h"
+#include "tests/support/EveryCaseMustRun.h"
 #include "tests/support/GatewaySimulator.h"
 
 namespace {
@@ -52,6 +53,9 @@ class VoipEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
         if (const char* reason = std::getenv("ZT_NO_SOUND_SERVER")) {
+            // The test script installs the sound server: there, its absence is a failure.
+            ASSERT_FALSE(EveryCaseMustRun())
+                << "no sound server for the real audio path: " << reason;
             GTEST_SKIP() << "no sound server for the real audio path: " << reason;
         }
         ASSERT_TRUE(directory_.isValid());
@@ -61,7 +65,11 @@ protected:
         ASSERT_TRUE(simulator_.Start(
             {"--host", kGatewayHost, "--voip-port", port, "--voip-console-port", port}))
             << simulator_.Error();
-        simulator_.Request({{"cmd", "voip_faults"}, {"always", true}});
+        ASSERT_TRUE(simulator_.Request({{"cmd", "voip_faults"}, {"always", true}})
+                        .value("faults")
+                        .toObject()
+                        .value("always")
+                        .toBool());
         const QString settings = directory_.filePath("ZoraTovixSettings.ini");
         ASSERT_TRUE(WriteSimulatorSettings(
             settings, kDevicePassword, kGatewayHost,
@@ -106,16 +114,14 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
     ASSERT_TRUE(WaitForCommand("N222 0 2 127.0.0.1")) << seen_.join(" | ").toStdString();
     EXPECT_TRUE(Manager().IsStreaming());
 
-    // The tone arrives and the real sound output takes it from the ring.
+    // The tone arrives and the real sound output takes it from the ring (two seconds of it; how
+    // fast and how late is measured by the VoIP benchmark).
     ASSERT_TRUE(Eventually([&] { return Manager().Playback().Playing(); }));
     const auto read_before = console_->Voip().Sound().BytesPlayed();
-    QTest::qWait(1000);
-    const auto read = console_->Voip().Sound().BytesPlayed() - read_before;
-    EXPECT_GT(read, 8000u) << "the sound output took too little of the ring";
-    EXPECT_LT(read, 24000u);
-    // What is heard lags the play position by no more than the sound server's small buffer
-    // (a server that stalls at the start does not leave the voice late for good).
-    EXPECT_LT(console_->Voip().Sound().BytesQueuedInSink(), voip::kBytesPerSecond / 4);
+    EXPECT_TRUE(Eventually([&] {
+        return console_->Voip().Sound().BytesPlayed() - read_before >= 2u * voip::kBytesPerSecond;
+    })) << "the sound output took "
+        << console_->Voip().Sound().BytesPlayed() - read_before << " bytes of the ring";
     bool tone = false;
     for (int i = 0; i + 1 < 2048; i += 2) {
         std::int16_t sample = 0;
@@ -141,17 +147,32 @@ TEST_F(VoipEndToEnd, ToneIsPlayedPushToTalkSendsOnlyWhileHeldAndClosingSwitchesT
         << DatagramsFromConsole("loud") << " of " << DatagramsFromConsole() << " carry sound";
     ptt->released();
     EXPECT_FALSE(Manager().IsCapturing());
-    QTest::qWait(300);
-    const int after_release = DatagramsFromConsole();
-    QTest::qWait(700);
-    EXPECT_EQ(DatagramsFromConsole(), after_release);
+    // Every datagram sent has arrived, and while half a second more of the tone is played (the
+    // capture clock would have ticked dozens of times) none follows.
+    const std::uint32_t sent_at_release = Manager().SentDatagrams();
+    EXPECT_TRUE(Eventually([&] { return DatagramsFromConsole() == int(sent_at_release); }, 5000))
+        << DatagramsFromConsole() << " of " << sent_at_release << " datagrams arrived";
+    const auto played_at_release = console_->Voip().Sound().BytesPlayed();
+    EXPECT_TRUE(Eventually([&] {
+        return console_->Voip().Sound().BytesPlayed() - played_at_release >=
+               voip::kBytesPerSecond / 2u;
+    }));
+    EXPECT_EQ(Manager().SentDatagrams(), sent_at_release);
+    EXPECT_EQ(DatagramsFromConsole(), int(sent_at_release));
 
     // Datagrams of a stranger and oversize ones are counted, never played.
-    simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 1.0}, {"oversize", 1.0}});
+    const QJsonObject faults =
+        simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 1.0}, {"oversize", 1.0}})
+            .value("faults")
+            .toObject();
+    ASSERT_EQ(faults.value("foreign").toDouble(), 1.0);
+    ASSERT_EQ(faults.value("oversize").toDouble(), 1.0);
     EXPECT_TRUE(Eventually(
         [&] { return Manager().Counters().address > 10 && Manager().Counters().fragment > 10; },
         5000));
-    simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 0.0}, {"oversize", 0.0}});
+    ASSERT_TRUE(simulator_.Request({{"cmd", "voip_faults"}, {"foreign", 0.0}, {"oversize", 0.0}})
+                    .value("ok")
+                    .toBool());
 
     // Closing the main window switches the route off before the link closes.
     seen_.clear();

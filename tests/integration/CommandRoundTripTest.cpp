@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
         if (!HasFatalFailure()) {
-            ConnectAndSynchronise();
+            ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
         }
         if (!HasFatalFailure()) {
             TakeConsoleCommands();  // the connection's own commands

@@ -60,13 +60,39 @@ class RecordingLinkView final : public LinkView {
 public:
     void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
     bool TerminalVisible() const override { return true; }
-    void TerminalAddText(std::string_view text) override { received.append(text); }
+    void TerminalAddText(std::string_view text) override {
+        received.append(text);
+        CountSplitBlocks(text);
+    }
 
     // The text received since the last call.
     std::string TakeReceived() { return std::exchange(received, {}); }
 
     std::map<int, std::string> panels;
     std::string received;
+    // Remote-logging blocks whose start and end came in different reads.
+    int blocks_split_over_reads = 0;
+
+private:
+    void CountSplitBlocks(std::string_view text) {
+        static constexpr std::string_view kStart = "{Start Remote Logging}";
+        static constexpr std::string_view kEnd = "{End Remote Logging}";
+        bool started_in_this_read = false;
+        for (std::size_t at = 0;;) {
+            const std::size_t marker = text.find(in_block_ ? kEnd : kStart, at);
+            if (marker == std::string_view::npos) {
+                return;
+            }
+            if (in_block_ && !started_in_this_read) {
+                ++blocks_split_over_reads;
+            }
+            started_in_this_read = !in_block_;
+            in_block_ = !in_block_;
+            at = marker + 1;
+        }
+    }
+
+    bool in_block_ = false;
 };
 
 // Counts the refreshes the mirror asks of the windows.
@@ -91,6 +117,11 @@ public:
     // What the first showing of the main window does.
     void StartConnecting() { manager.Dispatch(START_CONNECTING); }
     int CommandSource() const { return manager.CommandSource(); }
+    // How the gateway names this console's connection ("telnet 1", "serial port").
+    std::string SessionLabel() const {
+        return CommandSource() == 12 ? "serial port"
+                                     : "telnet " + std::to_string(CommandSource() - 12);
+    }
     bool IsConnected() const { return manager.State() == ConnectionState::Connected; }
     // The gateway has reported this console's last sequence number back.
     bool CaughtUp() const {

@@ -37,7 +37,7 @@ class DamagedRemoteLogging : public SimulatorFixture,
                              public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatches) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     TakeConsoleCommands();
     const std::size_t rows_before = console->status.rows.size();
 
@@ -45,7 +45,7 @@ TEST_P(DamagedRemoteLogging, ForcesAFullResynchronisationAndTheMirrorStillMatche
     if (GetParam().data != nullptr) {
         fault.insert("data", GetParam().data);
     }
-    gateway.Fault(GetParam().kind, fault);
+    ExpectHitsConsole(gateway.Fault(GetParam().kind, fault));
     // A change, so a block follows at once.
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
 
@@ -84,7 +84,7 @@ protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
         if (!HasFatalFailure()) {
-            ConnectAndSynchronise(KeepAlive());
+            ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise(KeepAlive()));
         }
     }
 
@@ -110,7 +110,7 @@ protected:
 TEST_F(LostConnection, DroppedConnectionIsReopenedAndPicksUpWhatChangedMeanwhile) {
     const std::size_t states_before = console->status.states.size();
 
-    gateway.Fault("drop");
+    ExpectHitsConsole(gateway.Fault("drop"));
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 7}, {"value", "Harbor"}});
     ExpectReconnected(states_before);
 
@@ -139,14 +139,14 @@ TEST_F(LostConnection, GatewayResetLosesUnsavedChangesAndTheMirrorFollows) {
 // synchronising and reopens the connection by itself.
 TEST_F(LostConnection, DroppedWhileSynchronisingIsReopened) {
     // A slow link keeps the console in "Synchronizing" long enough to cut it there.
-    gateway.Fault("throttle", {{"baud", 2000}});
-    gateway.Fault("corrupt_crc", {{"count", 1}});
+    ExpectHitsConsole(gateway.Fault("throttle", {{"baud", 2000}}));
+    ExpectHitsConsole(gateway.Fault("corrupt_crc", {{"count", 1}}));
     gateway.Request({{"cmd", "set"}, {"name", "radio_name"}, {"index", 6}, {"value", "Relay"}});
     ASSERT_TRUE(
         Eventually([this] { return console->manager.State() == ConnectionState::Synchronizing; },
                    "Synchronizing"));
 
-    gateway.Fault("drop");
+    ExpectHitsConsole(gateway.Fault("drop"));
 
     ASSERT_TRUE(
         Eventually([this] { return console->manager.State() != ConnectionState::Synchronizing; },
@@ -157,10 +157,10 @@ TEST_F(LostConnection, DroppedWhileSynchronisingIsReopened) {
 TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     const std::size_t states_before = console->status.states.size();
 
-    gateway.Fault("no_ping", {{"on", true}});
+    ASSERT_TRUE(gateway.Fault("no_ping", {{"on", true}}).value("ok").toBool());
     ASSERT_TRUE(Eventually([&] { return ReopenedSince(states_before); },
                            "the keep-alive to give up on the silent connection"));
-    gateway.Fault("no_ping", {{"on", false}});
+    ASSERT_TRUE(gateway.Fault("no_ping", {{"on", false}}).value("ok").toBool());
     ExpectReconnected(states_before);
 
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
@@ -172,9 +172,10 @@ TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
 class SlowLink : public SimulatorFixture {};
 
 TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     const std::size_t rows_before = console->status.rows.size();
-    gateway.Fault("throttle", {{"baud", 4800}});
+    ExpectHitsConsole(gateway.Fault("throttle", {{"baud", 4800}}));
+    const int split_before = console->view.blocks_split_over_reads;
 
     ASSERT_TRUE(SendAndWaitForUpdate([this] {
         console->encoder.SetRadioName(6, "Slowpoke");
@@ -185,7 +186,9 @@ TEST_F(SlowLink, BlocksArrivingInSmallPiecesAreReadWhole) {
     EXPECT_STREQ(console->mirror.group_name[4], "Slow");
     EXPECT_FALSE(AnyLineContains(console->status.rows, rows_before, "FORCE_RESYNC"));
     EXPECT_TRUE(AnyLineContains(console->status.rows, rows_before, "CORRECT_CRC_RECEIVED"));
-    gateway.Fault("throttle", {{"baud", 0}});
+    EXPECT_GT(console->view.blocks_split_over_reads, split_before)
+        << "the throttled gateway delivered every block in one read";
+    ExpectHitsConsole(gateway.Fault("throttle", {{"baud", 0}}));
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <utility>
@@ -17,6 +18,15 @@ namespace {
 
 class Differences {
 public:
+    template <class Mirrored, class Reported>
+    void Check(const std::string& what, const Mirrored& mirrored,
+               const std::optional<Reported>& reported) {
+        if (!reported) {
+            lines_.push_back(what + ": mirror " + Show(mirrored) + ", missing from the gateway");
+        } else {
+            Check(what, mirrored, *reported);
+        }
+    }
     template <class Mirrored, class Reported>
     void Check(const std::string& what, const Mirrored& mirrored, const Reported& reported) {
         if (!(mirrored == reported)) {
@@ -43,8 +53,12 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Gateway texts are 8-bit; the control port hands them over as Unicode.
-std::string Latin1(const QJsonValue& value) {
+// Gateway texts are 8-bit; the control port hands them over as Unicode. A key missing from the
+// dump (or an element beyond an array's end) is a difference, never an empty text or a 0.
+std::optional<std::string> Latin1(const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
     return value.toString().toLatin1().toStdString();
 }
 
@@ -58,7 +72,10 @@ std::string Indexed(const char* name, std::size_t index) {
 
 // A macro as "cmd:data" lines joined by " | ", from either side.
 // The dump writes flags as JSON booleans, everything else as numbers.
-qint64 Number(const QJsonValue& value) {
+std::optional<qint64> Number(const QJsonValue& value) {
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
     return value.isBool() ? (value.toBool() ? 1 : 0) : value.toInteger();
 }
 
@@ -71,12 +88,15 @@ std::string MacroLines(const macro_storage_t& macro) {
     return text;
 }
 
-std::string MacroLines(const QJsonArray& lines) {
+std::optional<std::string> MacroLines(const QJsonValue& reported) {
+    if (!reported.isArray()) {
+        return std::nullopt;
+    }
     std::string text;
-    for (const QJsonValue& line : lines) {
+    for (const QJsonValue& line : reported.toArray()) {
         const QJsonArray fields = line.toArray();
         text += (text.empty() ? "" : " | ") + std::to_string(fields.at(0).toInteger()) + ":" +
-                Latin1(fields.at(1));
+                fields.at(1).toString().toLatin1().toStdString();
     }
     return text;
 }
@@ -125,35 +145,34 @@ void CheckDestination(Differences& differences, const destination_t& mirrored,
     differences.Check(name + " description", std::string(mirrored.get_description()),
                       Latin1(fields.value("de")));
     differences.Check(name + " ports", static_cast<qint64>(mirrored.get_ports_enabled_mask()),
-                      fields.value("pt").toInteger());
+                      Number(fields.value("pt")));
     const auto& paged = static_cast<const destination_with_send_page_macro_t&>(mirrored);
-    differences.Check(name + " page", MacroLines(paged.get_page()),
-                      MacroLines(fields.value("pg").toArray()));
+    differences.Check(name + " page", MacroLines(paged.get_page()), MacroLines(fields.value("pg")));
     if (kind == destination_t::DESTINATION_RADIO_CHANNEL_T) {
         const auto& channel = static_cast<const destination_radio_channel_t&>(mirrored);
         differences.Check(name + " channel", static_cast<qint64>(channel.get_channel_number()),
-                          fields.value("ch").toInteger());
+                          Number(fields.value("ch")));
         return;
     }
     const auto& frequency = static_cast<const destination_radio_freq_t&>(mirrored);
     differences.Check(name + " rx", static_cast<qint64>(frequency.get_rx_frequency()),
-                      fields.value("rx").toInteger());
+                      Number(fields.value("rx")));
     differences.Check(name + " tx", static_cast<qint64>(frequency.get_tx_frequency()),
-                      fields.value("tx").toInteger());
+                      Number(fields.value("tx")));
     differences.Check(name + " power", static_cast<qint64>(frequency.get_rf_pwr()),
-                      fields.value("pw").toInteger());
+                      Number(fields.value("pw")));
     differences.Check(name + " bandwidth", static_cast<qint64>(frequency.get_bandwidth()),
-                      fields.value("bw").toInteger());
+                      Number(fields.value("bw")));
     differences.Check(name + " signalling",
                       static_cast<qint64>(frequency.get_subaudible_signaling_type()),
-                      fields.value("st").toInteger());
+                      Number(fields.value("st")));
     differences.Check(name + " signalling direction",
                       static_cast<qint64>(frequency.get_subaudible_rx_tx()),
-                      fields.value("sr").toInteger());
+                      Number(fields.value("sr")));
     differences.Check(name + " ctcss", static_cast<qint64>(frequency.get_ctcss_frequency()),
-                      fields.value("cf").toInteger());
+                      Number(fields.value("cf")));
     differences.Check(name + " dcs", std::string(frequency.get_dcs_code()),
-                      fields.value("dc").toString().toStdString());
+                      Latin1(fields.value("dc")));
 }
 
 struct NumericScalar {
@@ -573,18 +592,18 @@ std::vector<std::string> MirrorDifferences(const DeviceMirror& mirror, const QJs
     for (int port = 0; port < 12; ++port) {
         differences.Check(Indexed("resource_manager type", static_cast<std::size_t>(port)),
                           static_cast<qint64>(mirror.resource_manager.get_resource_type(port)),
-                          types.at(port).toInteger());
+                          Number(types.at(port)));
         differences.Check(
             Indexed("resource_manager selected", static_cast<std::size_t>(port)),
             static_cast<qint64>(mirror.resource_manager.get_selected_destination_index(port)),
-            selected.at(port).toInteger());
+            Number(selected.at(port)));
     }
 
     const QJsonArray macros = gateway.value("macro_storage").toArray();
     differences.Check("macro_storage size", static_cast<qsizetype>(NUM_MACROS), macros.size());
     for (int i = 0; i < NUM_MACROS && i < macros.size(); ++i) {
         differences.Check("macro " + std::to_string(FIRST_MACRO_NUMBER + i),
-                          MacroLines(mirror.macro_storage[i]), MacroLines(macros.at(i).toArray()));
+                          MacroLines(mirror.macro_storage[i]), MacroLines(macros.at(i)));
     }
     CheckSettings(differences, mirror, gateway);
     return std::move(differences).Lines();

@@ -18,16 +18,15 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        if (gateway.SerialDevice().empty()) {
-            GTEST_SKIP() << "no pseudo-terminal for the serial console";
-        }
+        // The simulator was started with --serial-pty: no device means it is broken.
+        ASSERT_FALSE(gateway.SerialDevice().empty()) << "no pseudo-terminal for the serial console";
         console = std::make_unique<ConsoleCore>(SerialDevice(gateway.SerialDevice()),
                                                 gateway.DevicePassword());
     }
 };
 
 TEST_F(ConnectingOverTheSerialLine, StartsTheClientFromTheRootShellAndSynchronises) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
 
     EXPECT_THAT(
         console->status.states,
@@ -51,7 +50,7 @@ protected:
 };
 
 TEST_F(ConnectingAtTheBootLoader, BootsTheFirmwareThenConnects) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
 
     EXPECT_THAT(console->main_window.verbose_log,
                 Contains("Sending \"run bootcmd\" command to start uClinux from U-Boot."));

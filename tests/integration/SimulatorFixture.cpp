@@ -60,8 +60,15 @@ void SimulatorFixture::ConnectAndSynchronise(const KeepAliveSettings& keep_alive
     return EventuallyCaughtUp();
 }
 
+void SimulatorFixture::ExpectHitsConsole(const QJsonObject& fault_reply) {
+    EXPECT_TRUE(fault_reply.value("ok").toBool())
+        << fault_reply.value("error").toString().toStdString();
+    EXPECT_EQ(fault_reply.value("sessions").toArray(),
+              QJsonArray{QString::fromStdString(console->SessionLabel())});
+}
+
 std::vector<std::string> SimulatorFixture::TakeConsoleCommands() {
-    const std::string label = "telnet " + std::to_string(console->CommandSource() - 12);
+    const std::string label = console->SessionLabel();
     std::vector<std::string> texts;
     for (const QJsonValue& entry : gateway.TakeCommandLog()) {
         const QJsonObject command = entry.toObject();

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/integration/ConsoleCore.h"
-#include "tests/support/GatewaySimulator.h"
 #include "tests/integration/MirrorComparison.h"
+#include "tests/support/GatewaySimulator.h"
 
 namespace integration {
 
@@ -49,6 +49,10 @@ protected:
     // The texts of the commands this console sent since the last call (the simulator's log,
     // other sources left out).
     std::vector<std::string> TakeConsoleCommands();
+
+    // A fault the simulator applied to this console's connection (a fault that matches no
+    // connection is refused, and one that hit another connection proves nothing here).
+    void ExpectHitsConsole(const QJsonObject& fault_reply);
 
     std::vector<std::string> MirrorDifferencesFromGateway() {
         return MirrorDifferences(console->mirror, gateway.Dump());

@@ -2,7 +2,6 @@
 // "RemoteCRC" and other names reading like markers and prompts. The gateway reports them like any
 // value, and the console must read them as values: it stays synchronised, never asks for a full
 // report again, and holds what the gateway holds.
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <algorithm>
 
@@ -71,7 +70,7 @@ TEST_F(StoredMarkerTexts, ConsoleStaysSynchronisedWithoutAskingForTheReportAgain
     // In the full report the console reads when it connects ...
     ASSERT_TRUE(OtherConsoleStores("N225 005 1 \"RemoteCRC\""));
     ASSERT_TRUE(OtherConsoleStores("N239 1 3 \"Clear Remote CRC\""));
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     TakeConsoleCommands();
     const std::size_t rows_before = console->status.rows.size();
 
@@ -80,10 +79,15 @@ TEST_F(StoredMarkerTexts, ConsoleStaysSynchronisedWithoutAskingForTheReportAgain
     ASSERT_TRUE(OtherConsoleStores("N237 03 \"{End Remote Logging}ZORA>\""));
     ASSERT_TRUE(OtherConsoleStores("N225 006 1 \"bfin> root:\""));
 
-    // Heartbeat blocks every second continue the CRC over those values.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    RunEventsUntil([&] { return elapsed.elapsed() >= 15000 || !console->IsConnected(); }, 20000);
+    // Heartbeat blocks continue the CRC over those values: ten of them confirmed in a row.
+    const auto confirmed = [&] {
+        return std::count_if(
+            console->status.rows.begin() + static_cast<std::ptrdiff_t>(rows_before),
+            console->status.rows.end(), [](const std::string& row) {
+                return row.find("CORRECT_CRC_RECEIVED") != std::string::npos;
+            });
+    };
+    RunEventsUntil([&] { return confirmed() >= 10 || !console->IsConnected(); }, 60000);
 
     EXPECT_TRUE(console->IsConnected()) << console->Describe();
     EXPECT_THAT(TakeConsoleCommands(), Not(Contains("N215 ")));

@@ -15,7 +15,7 @@ using ::testing::StartsWith;
 class ConnectingToTheGateway : public SimulatorFixture {};
 
 TEST_F(ConnectingToTheGateway, LogsInOverTelnetAndPassesEveryStateUpToConnected) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
 
     EXPECT_THAT(
         console->status.states,
@@ -38,7 +38,7 @@ TEST_F(ConnectingToTheGateway, LogsInOverTelnetAndPassesEveryStateUpToConnected)
 }
 
 TEST_F(ConnectingToTheGateway, MirrorHoldsTheGatewayStateAfterSynchronising) {
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
 
     EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
 
