@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,19 +127,57 @@ INSTANTIATE_TEST_SUITE_P(
         EditorEdit{"DeletePage", 7, [](auto& e) { e.DeletePage(); }, {"N235 007 0 "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorLogic, AChannelNumberTheGatewayCannotHoldIsRefused) {
-    Show(kChannelDestination);
-    EXPECT_THAT(editor.ChannelChanged("99999999999"), testing::Optional(testing::_));
-    EXPECT_THAT(editor.ChannelChanged("65536"), testing::Optional(testing::_));
-    EXPECT_THAT(link.Texts(), IsEmpty());
+// Both sides of each limit: what is accepted is sent, what is refused says why and sends nothing.
+struct LimitCase {
+    const char* name;
+    std::function<std::optional<std::string>(EditorCommands&)> edit;
+    std::vector<std::string> sent;
+    std::optional<std::string> refusal;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(EditorLogic, APortsTextThatNamesNoPortsIsRefused) {
+class EditorLimits : public EditorLogic, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(EditorLimits, AcceptOrExplain) {
     Show(kChannelDestination);
-    EXPECT_THAT(editor.PortsCommitted("1-13"), testing::Optional(testing::HasSubstr("1-13")));
-    EXPECT_THAT(editor.PortsCommitted("3-"), testing::Optional(testing::_));
-    EXPECT_THAT(link.Texts(), IsEmpty());
+    EXPECT_EQ(GetParam().edit(editor), GetParam().refusal);
+    EXPECT_EQ(link.Texts(), GetParam().sent);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelAndPorts, EditorLimits,
+    testing::Values(LimitCase{"HighestChannel",
+                              [](auto& e) { return e.ChannelChanged("65535"); },
+                              {"N226 005 0 65535"},
+                              std::nullopt},
+                    LimitCase{"ChannelAboveSixteenBits",
+                              [](auto& e) { return e.ChannelChanged("65536"); },
+                              {},
+                              "the channel number 65536 is above 65535"},
+                    LimitCase{"ChannelBeyondThirtyTwoBits",
+                              [](auto& e) { return e.ChannelChanged("99999999999"); },
+                              {},
+                              "the channel number 99999999999 is above 65535"},
+                    LimitCase{"EveryPort",
+                              [](auto& e) { return e.PortsCommitted("1-12"); },
+                              {"N225 005 2 \"1-12\""},
+                              std::nullopt},
+                    LimitCase{"PortThirteen",
+                              [](auto& e) { return e.PortsCommitted("1-13"); },
+                              {},
+                              "\"1-13\" is not a list of ports 1 to 12 such as 1-3,5"},
+                    LimitCase{"PortZero",
+                              [](auto& e) { return e.PortsCommitted("0"); },
+                              {},
+                              "\"0\" is not a list of ports 1 to 12 such as 1-3,5"},
+                    LimitCase{"OpenRange",
+                              [](auto& e) { return e.PortsCommitted("3-"); },
+                              {},
+                              "\"3-\" is not a list of ports 1 to 12 such as 1-3,5"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorLogic, PreviousOnOneAndNextOn999DoNothing) {
     EXPECT_FALSE(editor.Previous());

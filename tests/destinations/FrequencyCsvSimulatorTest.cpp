@@ -15,7 +15,7 @@ class FrequencyCsvAgainstSimulator : public integration::SimulatorFixture {
 protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
-        ConnectAndSynchronise();
+        ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     }
     QJsonArray GatewayDestinations() { return gateway.Get("destination_container").toArray(); }
     // Waits until the mirror holds what the gateway holds.

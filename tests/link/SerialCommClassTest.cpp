@@ -400,7 +400,9 @@ TEST_F(SerialCommClassTest, RefreshGetsCrcSourceAndSequenceAndCaughtUpRunsTheImp
 TEST_F(SerialCommClassTest, WorkedExampleCrcCoversTheLineBreakAfterClearAndTheVariableLine) {
     OpenSerial();
     port.Receive(RemoteLoggingBlock("<port_active=0x0001>\n"));
-    EXPECT_EQ(link.RemoteCrc(), Crc32OfBytes("\n<port_active=0x0001>\n", 22));
+    // Worked out by hand, bit by bit (the same routine gives 0x89A1897F for "123456789", the
+    // published CRC-32/POSIX check value 0x765E7680 before its final inversion).
+    EXPECT_EQ(link.RemoteCrc(), 0x9504AD9Au);
 }
 
 // The extraction written the plain way: the stream kept whole and looked at byte by byte, lines

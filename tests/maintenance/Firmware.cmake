@@ -18,6 +18,7 @@ if(TARGET zt_app_core AND TARGET zt_firmware_qt)
     target_compile_definitions(test_firmware_sim PRIVATE
         ZT_PYTHON_EXECUTABLE="${ZT_PYTHON}"
         ZT_SIMULATOR_SCRIPT="${CMAKE_SOURCE_DIR}/sim/zora_sim.py")
+    set(firmware_sim_filters "")
     foreach(suite NetworkRoad:FirmwareUpdateAgainstTheSimulator.*
                   NetworkRoadFailures:Cases/NetworkRoadFailure.*
                   SerialRoad:SerialFirmwareUpdateAgainstTheSimulator.*)
@@ -26,7 +27,12 @@ if(TARGET zt_app_core AND TARGET zt_firmware_qt)
         list(GET parts 1 filter)
         add_test(NAME firmware_sim.${name} COMMAND test_firmware_sim --gtest_filter=${filter})
         set_tests_properties(firmware_sim.${name} PROPERTIES TIMEOUT 240 LABELS integration)
+        string(APPEND firmware_sim_filters ":${filter}")
     endforeach()
+    add_test(NAME firmware_sim.EveryCaseInAnEntry
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:test_firmware_sim>
+                     -DFILTERS=${firmware_sim_filters}
+                     -P ${CMAKE_SOURCE_DIR}/tests/CheckFiltersCoverProgram.cmake)
 endif()
 
 if(TARGET zt_firmware_ui)

@@ -112,7 +112,7 @@ protected:
 
 TEST_F(FirmwareUpdateAgainstTheSimulator, NetworkRoadUploadsFlashesRebootsAndReconnects) {
     AttachFirmwareSteps(MakeImage(600 * 1024, "V3.19"));
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     gateway.TakeCommandLog();
     const std::size_t first = console->status.states.size();
 
@@ -169,7 +169,7 @@ class NetworkRoadFailure : public FirmwareUpdateAgainstTheSimulator,
 TEST_P(NetworkRoadFailure, EndsWhereTheOperatorCanCarryOn) {
     const NetworkFailureCase& c = GetParam();
     AttachFirmwareSteps(MakeImage(400 * 1024, "V3.19"));
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     ASSERT_TRUE(gateway.Fault(c.fault, c.fault_extra).value("ok").toBool());
     const std::size_t first = console->status.states.size();
 
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FirmwareUpdateAgainstTheSimulator, NetworkUpdateRefusedAtVersion3_17) {
     AttachFirmwareSteps(MakeImage(1024, "V3.19"));
     gateway.Request({{"cmd", "firmware"}, {"version", "V3.17"}});
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     const std::size_t first = console->status.states.size();
     console->manager.Dispatch(START_FIRMWARE_UPDATE);
     EXPECT_THAT(StatesSince(first), ElementsAre(StartingFirmwareUpdate, Connected));
@@ -253,9 +253,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        if (gateway.SerialDevice().empty()) {
-            GTEST_SKIP() << "no pseudo-terminal for the serial console";
-        }
+        // The simulator was started with --serial-pty: no device means it is broken.
+        ASSERT_FALSE(gateway.SerialDevice().empty()) << "no pseudo-terminal for the serial console";
         console = std::make_unique<ConsoleCore>(SerialDevice(gateway.SerialDevice()),
                                                 gateway.DevicePassword());
     }
@@ -264,7 +263,7 @@ protected:
 TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
        SerialRoadSendsTheImageToTheBootLoaderFlashesAndReconnects) {
     AttachFirmwareSteps(MakeImage(300 * 1024 + 77, "V3.21"));
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     const std::size_t first = console->status.states.size();
     console->view.TakeReceived();
 
@@ -297,7 +296,7 @@ TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
 // recovery, and a second update over the line brings the gateway back.
 TEST_F(SerialFirmwareUpdateAgainstTheSimulator, DamagedImageAtTheNextBootOffersSerialRecovery) {
     AttachFirmwareSteps(MakeImage(64 * 1024, "V3.22"));
-    ConnectAndSynchronise();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     ASSERT_TRUE(
         gateway.Fault("damage_next_image", {{"text", "Bad Data CRC"}}).value("ok").toBool());
     console->main_window.answer_yes = true;

@@ -38,12 +38,12 @@ protected:
         }
         // The terminal gets every received text from the start, shown or not, as the console
         // wires it: the prompt that ends the gateway's last reply starts the next echo line.
-        terminal_gateway = std::make_unique<LinkTerminalGateway>(console->link, console->mirror,
-                                                                 console->manager);
+        terminal_gateway =
+            std::make_unique<LinkTerminalGateway>(console->link, console->mirror, console->manager);
         session = std::make_unique<TerminalSession>(*terminal_gateway, host);
         view = std::make_unique<TerminalLinkView>(*session);
         console->link.SetView(view.get());
-        ConnectAndSynchronise();
+        ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
         session->Show();
     }
 

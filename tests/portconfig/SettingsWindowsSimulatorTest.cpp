@@ -39,7 +39,7 @@ protected:
         const bool first = console == nullptr;
         SimulatorFixture::SetUp();
         if (first && !HasFatalFailure()) {
-            ConnectAndSynchronise();
+            ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
         }
         ASSERT_TRUE(console != nullptr && console->IsConnected())
             << "the shared connection is lost";

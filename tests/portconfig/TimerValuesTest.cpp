@@ -18,6 +18,7 @@ struct TimerRow {
     int keypad_kind;
     int timer_number_port1;
     double keypad_max;
+    int ticks_of_seven_seconds;
 };
 
 void PrintTo(const TimerRow& row, std::ostream* os) {
@@ -37,29 +38,29 @@ TEST_P(TimerTable, NumbersKindsAndLimits) {
     }
 }
 
-// Every timer sent through the encoder: the table's number and the table's ticks.
+// Every timer sent through the encoder: the table's number and its ticks (hundredths of a
+// second, whole seconds for the time-out timer).
 TEST_P(TimerTable, EncoderSendsTheTablesNumberAndTicks) {
     const TimerRow& row = GetParam();
     EncoderOverFakeSink link;
     link.encoder.SetTimer(row.kind, 2, 7);
-    const int ticks = timervalues::SecondsToTicks(row.kind, 7);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "N020 %03d %d", row.timer_number_port1 + 2, ticks);
+    std::snprintf(expected, sizeof expected, "N020 %03d %d", row.timer_number_port1 + 2,
+                  row.ticks_of_seven_seconds);
     EXPECT_EQ(link.Texts(), std::vector<std::string>{expected});
 }
 
-INSTANTIATE_TEST_SUITE_P(TimerValues, TimerTable,
-                         testing::Values(TimerRow{"MiniHang", TimerKind::MiniHang, 0, 63, 60},
-                                         TimerRow{"Hang", TimerKind::Hang, 1, 24, 60},
-                                         TimerRow{"TimeOut", TimerKind::TimeOut, 2, 196, 300},
-                                         TimerRow{"KeyupDelay", TimerKind::KeyupDelay, 3, 75, 30},
-                                         TimerRow{"HalfDuplex", TimerKind::HalfDuplex, 4, 101, 10},
-                                         TimerRow{"InitialId", TimerKind::InitialId, -1, 172, 0},
-                                         TimerRow{"PendingId", TimerKind::PendingId, -1, 184, 0},
-                                         TimerRow{"ImpoliteId", TimerKind::ImpoliteId, -1, 160, 0}),
-                         [](const testing::TestParamInfo<TimerRow>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TimerValues, TimerTable,
+    testing::Values(TimerRow{"MiniHang", TimerKind::MiniHang, 0, 63, 60, 700},
+                    TimerRow{"Hang", TimerKind::Hang, 1, 24, 60, 700},
+                    TimerRow{"TimeOut", TimerKind::TimeOut, 2, 196, 300, 7},
+                    TimerRow{"KeyupDelay", TimerKind::KeyupDelay, 3, 75, 30, 700},
+                    TimerRow{"HalfDuplex", TimerKind::HalfDuplex, 4, 101, 10, 700},
+                    TimerRow{"InitialId", TimerKind::InitialId, -1, 172, 0, 700},
+                    TimerRow{"PendingId", TimerKind::PendingId, -1, 184, 0, 700},
+                    TimerRow{"ImpoliteId", TimerKind::ImpoliteId, -1, 160, 0, 700}),
+    [](const testing::TestParamInfo<TimerRow>& info) { return std::string(info.param.name); });
 
 TEST(TimerValues, OnlyKeypadKindsZeroToFourExist) {
     EXPECT_FALSE(timervalues::KeypadTimer(-1));
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionRow{"HalfTickGoesUp", TimerKind::Hang, 0.125, 13},
                     ConversionRow{"BelowHalfTickGoesDown", TimerKind::Hang, 0.124, 12},
                     ConversionRow{"QuarterSecondHalfDuplex", TimerKind::HalfDuplex, 0.25, 25},
+                    ConversionRow{"HalfSecondKeyupDelay", TimerKind::KeyupDelay, 0.5, 50},
                     ConversionRow{"TimeOutInWholeSeconds", TimerKind::TimeOut, 120, 120},
                     ConversionRow{"TimeOutHalfSecondGoesUp", TimerKind::TimeOut, 2.5, 3},
                     ConversionRow{"LongestIdTime", TimerKind::InitialId, 655.35, 65535},

@@ -9,6 +9,7 @@
 #include "PeerProcess.h"
 #include "source/transfer/FtpClient.h"
 #include "source/transfer/FtpListing.h"
+#include "tests/support/EveryCaseMustRun.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ class FtpClientTest : public ::testing::TestWithParam<FtpCase> {
 protected:
     void SetUp() override {
         if (GetParam().server == Server::kVsftpd && ::geteuid() != 0) {
+            ASSERT_FALSE(EveryCaseMustRun()) << "vsftpd needs root to start";
             GTEST_SKIP() << "vsftpd needs root to start";
         }
         peer_ = GetParam().server == Server::kPyFtpd ? StartPyFtpd(server_dir_.Path())

@@ -34,28 +34,26 @@ TEST_P(ButtonPanelLayoutTest, ColumnsRowsFrameAndLastButton) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InstalledCounts, ButtonPanelLayoutTest,
-    testing::Values(
-        // 10 ports: 2 columns, 5 full rows.
-        LayoutCase{10, 2, 5, 333, 350, {170, 4 * 65 + 15, 153, 60}},
-        // 11 ports: 3 columns, 3 full rows and a centred row of 2.
-        LayoutCase{11, 3, 4, 493, 285, {493 / 2 + 160 - (160 * 2 - 7) / 2, 3 * 65 + 15, 153, 60}},
-        // 12 ports: 3 columns, 4 full rows.
-        LayoutCase{12, 3, 4, 493, 285, {330, 3 * 65 + 15, 153, 60}},
-        // No port: an empty frame 333 x 25.
-        LayoutCase{0, 2, 0, 333, 25, {}},
-        LayoutCase{16, 4, 4, 493, 285, {3 * 120 + 10, 3 * 65 + 15, 113, 60}}));
+INSTANTIATE_TEST_SUITE_P(InstalledCounts, ButtonPanelLayoutTest,
+                         testing::Values(
+                             // 10 ports: 2 columns, 5 full rows.
+                             LayoutCase{10, 2, 5, 333, 350, {170, 275, 153, 60}},
+                             // 11 ports: 3 columns, 3 full rows and a centred row of 2.
+                             LayoutCase{11, 3, 4, 493, 285, {250, 210, 153, 60}},
+                             // 12 ports: 3 columns, 4 full rows.
+                             LayoutCase{12, 3, 4, 493, 285, {330, 210, 153, 60}},
+                             // No port: an empty frame 333 x 25.
+                             LayoutCase{0, 2, 0, 333, 25, {}},
+                             LayoutCase{16, 4, 4, 493, 285, {370, 210, 113, 60}}));
 
 TEST(ButtonPanelLayout, PartialRowOfElevenIsCentredOnTheFrame) {
     const ButtonPanelLayout layout(11);
     const Rect first = layout.PortButton(9);
     const Rect second = layout.PortButton(10);
     EXPECT_EQ(first.top, second.top);
-    const int left_gap = first.left;
-    const int right_gap = layout.FrameWidth() - second.Right();
-    EXPECT_LE(std::abs(left_gap - right_gap), 1);
-    EXPECT_EQ(layout.TimeoutButton(10), (Rect{second.left + 153 - 31, second.top + 5, 26, 26}));
+    EXPECT_EQ(first, (Rect{90, 210, 153, 60}));
+    EXPECT_EQ(second, (Rect{250, 210, 153, 60}));
+    EXPECT_EQ(layout.TimeoutButton(10), (Rect{372, 215, 26, 26}));
 }
 
 TEST(ButtonPanelLayout, GroupButtonsAndFramesAreCentred) {
@@ -63,18 +61,19 @@ TEST(ButtonPanelLayout, GroupButtonsAndFramesAreCentred) {
     EXPECT_EQ(ButtonPanelLayout::GroupButton(4), (Rect{175, 79, 146, 60}));
     const ButtonPanelLayout layout(12);
     const PanelPlacement p = PlaceFrames(layout, 800, 700);
-    EXPECT_EQ(p.group_frame.left, 400 - 248);
-    EXPECT_EQ(p.port_frame.left, 400 - 493 / 2);
-    EXPECT_EQ(p.check_box.left, p.port_frame.left);
-    EXPECT_EQ(p.check_box.top, p.port_frame.Bottom() + 10);
-    EXPECT_EQ(p.push_to_talk.left, 400 - 183);
-    // Centred in the space below the check box.
-    const int below = p.check_box.Bottom();
-    EXPECT_EQ(p.push_to_talk.top, 700 - (700 - below - 65) / 2 - 65);
-    // A narrow panel keeps the group frame at the left edge and the button below the box.
+    // Group frame 496 x 155 at the top; the port frame (493 x 285) 10 below it, both centred on
+    // x = 400; the check box 10 below the port frame (bottom 487); the push-to-talk panel
+    // (366 x 65) centred in the 213 pixels below the box.
+    EXPECT_EQ(p.group_frame, (Rect{152, 10, 496, 155}));
+    EXPECT_EQ(p.port_frame, (Rect{154, 175, 493, 285}));
+    EXPECT_EQ(p.check_box.left, 154);
+    EXPECT_EQ(p.check_box.top, 470);
+    EXPECT_EQ(p.push_to_talk, (Rect{217, 561, 366, 65}));
+    // A narrow panel keeps the group frame at the left edge and the button 10 below the box.
     const PanelPlacement narrow = PlaceFrames(layout, 100, 10);
     EXPECT_EQ(narrow.group_frame.left, 0);
-    EXPECT_EQ(narrow.push_to_talk.top, narrow.check_box.Bottom() + 10);
+    EXPECT_EQ(narrow.port_frame.left, 2);
+    EXPECT_EQ(narrow.push_to_talk, (Rect{65, 497, 366, 65}));
 }
 
 struct ImageCase {
