@@ -51,11 +51,12 @@ struct WiredMainWindow {
 
     QComboBox* Box() { return form.findChild<QComboBox*>("drpdwnGroupSets"); }
 
-    // What typing the whole text into the box raises.
+    // What typing the whole text into the box and pressing Enter raises.
     void Type(const QString& text) {
         QLineEdit* edit = Box()->lineEdit();
         edit->setText(text);
         emit edit->textEdited(text);
+        emit edit->returnPressed();
     }
 
     DeviceMirror mirror;

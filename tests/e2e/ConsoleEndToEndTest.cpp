@@ -280,6 +280,7 @@ private slots:
         simulator_->TakeCommands();
         box->lineEdit()->setText(name);
         emit box->lineEdit()->textEdited(name);
+        emit box->lineEdit()->returnPressed();
 
         QStringList seen;
         const QRegularExpression sent("^N239 1 1 \"" + QRegularExpression::escape(name) + "\"$");
@@ -307,6 +308,7 @@ private slots:
         simulator_->TakeCommands();
         box->lineEdit()->setText("Night!");
         emit box->lineEdit()->textEdited("Night!");
+        emit box->lineEdit()->returnPressed();
         QCOMPARE(message_boxes_->Take(),
                  QStringList{"The group set name was not changed: it contains \"!\", which ends "
                              "a command."});

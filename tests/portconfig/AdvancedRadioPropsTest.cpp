@@ -254,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"RadioNameTyped",
                     Tab::kRadioNameTab,
                     1,
-                    [](F& f) { Type(f, "eRadioName", "2"); },
+                    [](F& f) {
+                        Type(f, "eRadioName", "2");
+                        QTest::keyClick(f.Find<QLineEdit>("eRadioName"), Qt::Key_Return);
+                    },
                     {"N204 02 \"FIRE2\""}},
         ControlCase{"RadioNameRefusesSemicolon",
                     Tab::kRadioNameTab,
@@ -609,11 +612,13 @@ TEST_F(AdvancedRadioPropsTest, AnEditWithTheFocusIsNotOverwrittenWhileTyping) {
     QApplication::setActiveWindow(&window);
     name->setFocus();
     ASSERT_TRUE(name->hasFocus());
-    QTest::keyClicks(name, "X");  // sent; the gateway has not answered yet
+    QTest::keyClicks(name, "X");  // not finished: nothing sent yet
     window.Refresh();
     EXPECT_EQ(name->text(), "FIREX");
-    // Another port redraws it.
+    EXPECT_EQ(link.Texts(), Strings{});
+    // Another port: the name typed for port 2 goes to port 2, then the new port's name shows.
     Find<QToolButton>("UpDownPortBoxUp")->click();
+    EXPECT_EQ(link.Texts(), Strings{"N204 02 \"FIREX\""});
     EXPECT_EQ(name->text(), "POLICE");
 }
 

@@ -57,12 +57,19 @@ TEST_F(GroupPropsTest, AnotherGroupsNewNameLeavesTheWindowOnItsOwnGroup) {
     EXPECT_EQ(Name()->text(), "North");
 }
 
-TEST_F(GroupPropsTest, TypingSendsTheWholeNameEachTime) {
+// Keystrokes only edit the name (a Space held from talking must not rename the group); Enter
+// sends the whole name once, and a redraw meanwhile keeps what is being typed.
+TEST_F(GroupPropsTest, TheNameIsSentWhenTheOperatorFinishesIt) {
     Name()->setFocus();
     QTest::keyClick(Name(), Qt::Key_End);
     QTest::keyClicks(Name(), "ern");
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"N219 003 \"Northe\"", "N219 003 \"Norther\"",
-                                                "N219 003 \"Northern\""}));
+    window.Refresh();
+    EXPECT_EQ(Name()->text(), "Northern");
+    EXPECT_TRUE(Sent().empty());
+    QTest::keyClick(Name(), Qt::Key_Return);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"N219 003 \"Northern\""}));
+    QTest::keyClick(Name(), Qt::Key_Return);  // nothing typed since: nothing more
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"N219 003 \"Northern\""}));
 }
 
 TEST_F(GroupPropsTest, ATenthCharacterIsRefusedButReplacesASelection) {
@@ -78,7 +85,8 @@ TEST_F(GroupPropsTest, ATenthCharacterIsRefusedButReplacesASelection) {
     Name()->selectAll();
     QTest::keyClicks(Name(), "Z");
     EXPECT_EQ(Name()->text(), "Z");
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"N219 003 \"ABCDEFGH\"", "N219 003 \"Z\""}));
+    QTest::keyClick(Name(), Qt::Key_Return);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"N219 003 \"Z\""}));
 }
 
 TEST_F(GroupPropsTest, SemicolonAndQuoteAreRefused) {
@@ -99,6 +107,7 @@ TEST_F(GroupPropsTest, ANameOutsideLatin1IsRefusedWithAReason) {
     QTest::keyClick(Name(), Qt::Key_End);
     QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u20AC"));
     QApplication::sendEvent(Name(), &euro);
+    QTest::keyClick(Name(), Qt::Key_Return);
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(message_boxes.texts.size(), 1u);
     EXPECT_TRUE(message_boxes.texts[0].contains("group name"))

@@ -138,6 +138,7 @@ private slots:
         QCOMPARE(name->text(), before);
         name->selectAll();
         QTest::keyClicks(name, "Harbor");
+        QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(Delivered(QRegularExpression("^N204 02 \"Harbor\"$")));
         QCOMPARE(simulator_->Get("radio_name", 1).toString(), QString("Harbor"));
         Control<QLineEdit>("eRadioName")->clearFocus();

@@ -171,7 +171,10 @@ TEST_F(SettingsWindowsAgainstTheGateway, AGroupRenamedAndDisabledInItsWindow) {
     const QString before = name->text();
     ASSERT_FALSE(before.isEmpty());
     name->end(false);
-    ASSERT_TRUE(SendAndWaitForUpdate([&] { QTest::keyClicks(name, "X"); }));
+    ASSERT_TRUE(SendAndWaitForUpdate([&] {
+        QTest::keyClicks(name, "X");
+        QTest::keyClick(name, Qt::Key_Return);
+    }));
     EXPECT_EQ(gateway.Get("group_name", 3).toString(), before + "X");
     const bool enabled = group.window.findChild<QCheckBox*>("cbGroupEnabled")->isChecked();
     ASSERT_TRUE(SendAndWaitForUpdate(

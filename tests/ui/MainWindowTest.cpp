@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -394,6 +396,47 @@ private slots:
         QVERIFY(Sent().empty());
     }
 
+    // The arrows and the keys move around the tree; only a press and a release on a node patch.
+    void treeNavigationSendsNothing() {
+        form->RefreshMainView();
+        auto* tree = Child<ResourceTreeWidget>("ResourceTree");
+        QTreeWidgetItem* group1 = FindNode(port_groups::NodeKind::Group, 0);
+        QVERIFY(group1->isExpanded());
+        const QRect row = tree->visualItemRect(group1);
+        const QPoint arrow(row.left() - tree->indentation() / 2, row.center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow);
+        QVERIFY(!FindNode(port_groups::NodeKind::Group, 0)->isExpanded());
+        QVERIFY(Sent().empty());
+        // The operator's collapse outlives a rebuild; the arrow opens it again.
+        form->RefreshMainView();
+        group1 = FindNode(port_groups::NodeKind::Group, 0);
+        QVERIFY(!group1->isExpanded());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(tree->visualItemRect(group1).left() - tree->indentation() / 2,
+                                 tree->visualItemRect(group1).center().y()));
+        QVERIFY(FindNode(port_groups::NodeKind::Group, 0)->isExpanded());
+
+        tree->setFocus();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up}) {
+            QTest::keyClick(tree, key);
+        }
+        QVERIFY(Sent().empty());
+
+        // Pressed on one node and let go on another: no gesture.
+        QTreeWidgetItem* port4 = FindNode(port_groups::NodeKind::Port, 3);
+        QTreeWidgetItem* group2 = FindNode(port_groups::NodeKind::Group, 1);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                          tree->visualItemRect(port4).center());
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                            tree->visualItemRect(group2).center());
+        QVERIFY(Sent().empty());
+        QVERIFY(host.steps.empty());
+        // On the node itself: the patch of a click.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(FindNode(port_groups::NodeKind::Port, 3)).center());
+        QCOMPARE(Sent(), (std::vector<std::string>{"N017 5 0 0 04 05 !", "N017 0 0 1 04 05 !"}));
+    }
+
     // A Ctrl-drag that ends without a click must not make the next plain click a Ctrl-click.
     void ctrlDragLeavesNoCtrlForTheNextClick_data() {
         QTest::addColumn<bool>("tree");
@@ -458,12 +501,19 @@ private slots:
         box->lineEdit()->setFocus();
         box->lineEdit()->setCursorPosition(3);
         QTest::keyClicks(box->lineEdit(), "X");
+        // Keystrokes only edit the box; Enter renames the active set.
+        QVERIFY(Sent().empty());
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         QCOMPARE(Sent(), (std::vector<std::string>{"N239 1 3 \"SetX 4\""}));
         // Space and "P" type into the name while the box has focus, and do not key.
         QTest::keyClick(box->lineEdit(), Qt::Key_Space);
         QTest::keyClicks(box->lineEdit(), "P");
-        QCOMPARE(Sent(),
-                 (std::vector<std::string>{"N239 1 3 \"SetX  4\"", "N239 1 3 \"SetX P 4\""}));
+        QVERIFY(Sent().empty());
+        // A redraw keeps what is being typed.
+        form->RefreshGroupSetsBox();
+        QCOMPARE(box->currentText(), QString("SetX P 4"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(Sent(), (std::vector<std::string>{"N239 1 3 \"SetX P 4\""}));
         QVERIFY(!form->PushToTalk().Keyed());
 
         // The gateway echoes the name; the caret stays where the operator left it.
@@ -474,7 +524,9 @@ private slots:
         authorizer.RefuseAll();
         emit box->activated(2);
         QTest::keyClicks(box->lineEdit(), "Y");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         QVERIFY(Sent().empty());
+        QCOMPARE(box->currentText(), QString("SetX P 4"));  // back to what the gateway holds
     }
 
     // Typing in the group-set box only renames the active set: neither finishing the edit on a
@@ -696,9 +748,20 @@ private slots:
         QTest::addColumn<QString>("event");
         for (const char* hold : {"space", "button", "page"}) {
             for (const char* event :
-                 {"connection lost", "deactivated", "minimised", "console port none", "closed"}) {
+                 {"connection lost", "deactivated", "minimised", "console port none", "closed",
+                  "menu opened", "drop-down list opened", "context menu opened",
+                  "modal window opened", "push to talk panel hidden"}) {
                 QTest::addRow("%s, %s", hold, event) << QString(hold) << QString(event);
             }
+        }
+        // The page's own button going away, or the side panel showing another radio, ends it.
+        for (const char* event : {"send page hidden", "send page disabled", "side panel port"}) {
+            QTest::addRow("page, %s", event) << QString("page") << QString(event);
+        }
+        // Pressing "Push To Talk" is the operator's way to stop whatever keys the radio.
+        for (const char* hold : {"space", "page"}) {
+            QTest::addRow("%s, push to talk pressed", hold)
+                << QString(hold) << QString("push to talk pressed");
         }
     }
     void pushToTalkReleasedWhenOperatorCannotLetGo() {
@@ -729,8 +792,42 @@ private slots:
         Sent();
 
         QWidget other;
+        QMenu context(form.get());
+        context.addAction("Copy");
+        QDialog modal(form.get());
         if (event == "connection lost") {
             form->ShowConnectedView(false);
+        } else if (event == "menu opened") {
+            QMenu* file = form->menuBar()->actions().value(0)->menu();
+            QVERIFY(file != nullptr);
+            file->popup(form->mapToGlobal(QPoint(10, 10)));
+            QTRY_VERIFY(file->isVisible());
+            file->hide();
+        } else if (event == "drop-down list opened") {
+            auto* box = Child<QComboBox>("drpdwnGroupSets");
+            form->RefreshGroupSetsBox();
+            box->showPopup();
+            QTRY_VERIFY(box->view()->isVisible());
+            box->hidePopup();
+        } else if (event == "context menu opened") {
+            context.popup(form->mapToGlobal(QPoint(50, 50)));
+            QTRY_VERIFY(context.isVisible());
+            context.hide();
+        } else if (event == "modal window opened") {
+            modal.setModal(true);
+            modal.show();
+            modal.hide();
+        } else if (event == "push to talk panel hidden") {
+            Child<QFrame>("PTTbuttonPanel")->hide();
+        } else if (event == "send page hidden") {
+            Child<QPushButton>("btnSendPage")->hide();
+        } else if (event == "send page disabled") {
+            Child<QPushButton>("btnSendPage")->setEnabled(false);
+        } else if (event == "side panel port") {
+            form->SetSelectedPort(3);
+        } else if (event == "push to talk pressed") {
+            QTest::mousePress(ptt, Qt::LeftButton);
+            QTest::mouseRelease(ptt, Qt::LeftButton);
         } else if (event == "deactivated") {
             other.show();
             other.activateWindow();
@@ -755,6 +852,8 @@ private slots:
         }
         form->showNormal();
         form->ShowConnectedView(true);
+        Child<QFrame>("PTTbuttonPanel")->show();
+        Child<QPushButton>("btnSendPage")->setEnabled(true);
         if (event == "console port none") {
             form->SetConsolePort(4);
         }
@@ -767,6 +866,51 @@ private slots:
         form->PushToTalk().OnRepeatTick();
         QVERIFY(!form->PushToTalk().Keyed());
         QVERIFY(Sent().empty());
+    }
+
+    // Space held for talking never types into a window that opens meanwhile, and its release
+    // there still ends the hold; afterwards Space types there again.
+    void talkKeyNeverTypesIntoAWindowThatOpens() {
+        form->RefreshMainView();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QVERIFY(form->PushToTalk().Keyed());
+        Sent();
+
+        QDialog dialog(form.get());
+        auto* name = new QLineEdit(&dialog);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(!form->PushToTalk().Keyed());
+        QCOMPARE(Sent(), (std::vector<std::string>{"N208 05 0"}));
+        name->setFocus();
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", true);
+            QApplication::sendEvent(name, &release);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+            QApplication::sendEvent(name, &press);
+        }
+        QTest::keyRelease(name, Qt::Key_Space);
+        QCOMPARE(name->text(), QString());
+        QTest::keyClick(name, Qt::Key_Space);
+        QCOMPARE(name->text(), QString(" "));
+        QVERIFY(Sent().empty());
+    }
+
+    // The console never starts with the keyboard in the group-set box.
+    void theKeyboardStartsOutsideTheGroupSetBox() {
+        auto* box = Child<QComboBox>("drpdwnGroupSets");
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->ShowConnectedView(false);
+        box->setFocus();
+        form->ShowConnectedView(true);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != box && focus != box->lineEdit());
+        QTest::keyPress(form.get(), Qt::Key_Space);
+        QVERIFY(form->PushToTalk().Keyed());
+        QTest::keyRelease(form.get(), Qt::Key_Space);
     }
 
     void nothingKeysWhileNotConnected() {
@@ -897,6 +1041,7 @@ private slots:
             emit box->activated(2);
         } else if (gesture == "rename group set") {
             emit box->lineEdit()->textEdited("Renamed");
+            emit box->lineEdit()->returnPressed();
         } else if (gesture == "right-click port") {
             QTest::mouseClick(Child<PatchButton>("PortButton4"), Qt::RightButton);
         } else {

@@ -2,6 +2,8 @@
 // hand.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "source/ui/main/PushToTalkController.h"
 #include "tests/support/EncoderOverFakeSink.h"
 
@@ -121,6 +123,56 @@ TEST_F(PushToTalkTest, ReleaseAllUnkeysEveryHoldSource) {
     // The keys are still physically down, but only a fresh press keys again.
     ptt.OnRepeatTick();
     EXPECT_EQ(commands.Texts(), (V{"N208 05 0"}));
+}
+
+// Pressing "Push To Talk" while Space or a finished page keeps the radio keyed ends every hold:
+// the press and its release key nothing, and the keys still down key nothing until pressed anew.
+TEST_F(PushToTalkTest, PushToTalkPressedWhileKeyedByAnotherSourceEndsEveryHold) {
+    for (const char* source : {"space", "page"}) {
+        SCOPED_TRACE(source);
+        host.space_down = true;
+        host.p_down = true;
+        if (std::string(source) == "space") {
+            ptt.OnPttEvent(PttEvent::SpaceDown);
+        } else {
+            ptt.OnPageEvent(PageEvent::PDown);
+            host.tones_active = 1u << 4;
+            ptt.OnPageEvent(PageEvent::TonesChanged);
+            host.tones_active = 0;
+            ptt.OnPageEvent(PageEvent::TonesChanged);
+        }
+        ASSERT_TRUE(ptt.Keyed());
+        commands.sink.Clear();
+
+        ptt.OnPttEvent(PttEvent::ButtonDown);
+        EXPECT_FALSE(ptt.Keyed());
+        ptt.OnPttEvent(PttEvent::ButtonUp);
+        ptt.OnRepeatTick();
+        EXPECT_FALSE(ptt.Keyed());
+        EXPECT_FALSE(host.timer_running);
+        EXPECT_EQ(commands.Texts(), (V{"N208 05 0"}));
+        commands.sink.Clear();
+    }
+}
+
+// The page's hold alone ends (its radio is no longer shown); Space keeps the radio keyed.
+TEST_F(PushToTalkTest, ReleasePageEndsThePageButNotSpace) {
+    host.space_down = true;
+    ptt.OnPageEvent(PageEvent::ButtonDown);
+    host.tones_active = 1u << 4;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    host.tones_active = 0;
+    ptt.OnPageEvent(PageEvent::TonesChanged);
+    ASSERT_TRUE(ptt.PageDone());
+    ptt.ReleasePage();
+    EXPECT_EQ(ptt.PageState(), 0);
+    EXPECT_FALSE(ptt.Keyed());
+    EXPECT_EQ(commands.Texts().back(), "N208 05 0");
+
+    ptt.OnPttEvent(PttEvent::SpaceDown);
+    ptt.OnPageEvent(PageEvent::ButtonDown);
+    ptt.ReleasePage();
+    EXPECT_TRUE(ptt.Keyed());
 }
 
 TEST_F(PushToTalkTest, NothingKeysWhileUnavailable) {

@@ -171,7 +171,14 @@ void TAdvancedRadioProps::RebuildPersonalitiesList() {
 }
 
 void TAdvancedRadioProps::drpdwnPortBoxChange(int /*index*/) {
+    CommitPendingEdits();
     Refresh();
+}
+
+void TAdvancedRadioProps::CommitPendingEdits() {
+    for (RadioPropsTab* tab : tabs_) {
+        tab->CommitPendingEdits();
+    }
 }
 
 void TAdvancedRadioProps::UpDownPortBoxClick(int step) {
@@ -182,9 +189,11 @@ void TAdvancedRadioProps::UpDownPortBoxClick(int step) {
 }
 
 void TAdvancedRadioProps::pcRadioPropsChange(int /*index*/) {
+    CommitPendingEdits();
     Refresh();
 }
 
 void TAdvancedRadioProps::bDoneClick() {
+    CommitPendingEdits();
     close();
 }

@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CommitPendingEdits();
     const DeviceMirror& mirror_;
     CommandSink& sink_;
     RadioPropsHooks hooks_;

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cstring>
+#include <utility>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
@@ -40,11 +41,13 @@ TGroupProps::TGroupProps(const DeviceMirror& mirror, CommandEncoder& encoder, Co
     QFont bold = eGroupName->font();
     bold.setBold(true);
     eGroupName->setFont(bold);
-    // Names stay short and keep out the characters that would end their field on the gateway;
-    // only the operator's edits reach the handler.
-    LineEditFilter::Name(
-        eGroupName, editfilters::kMaxNameLength,
-        [this](const editfilters::ChangeResult&) { eGroupNameChange(eGroupName->text()); });
+    // Names stay short and keep out the characters that would end their field on the gateway.
+    // Keystrokes only edit the name (a Space still held from talking never renames the group);
+    // Enter or leaving the field sends it.
+    LineEditFilter::Name(eGroupName, editfilters::kMaxNameLength,
+                         [this](const editfilters::ChangeResult&) { name_typed_ = true; });
+    connect(eGroupName, &QLineEdit::editingFinished, this,
+            [this] { eGroupNameChange(eGroupName->text()); });
     cbGroupEnabled = new QCheckBox("Enabled", this);
     cbGroupEnabled->setObjectName("cbGroupEnabled");
     bDone = new QPushButton("Done", this);
@@ -79,6 +82,7 @@ void TGroupProps::ShowModal() {
 
 void TGroupProps::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    name_typed_ = false;
     Refresh();
     setWindowTitle(QString::fromStdString(group_props::Caption(group_)));
     eGroupName->setFocus();
@@ -92,7 +96,7 @@ void TGroupProps::Refresh() {
     DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
     const char* stored = mirror_.group_name[group_ - 1];
     const QString name = FromGatewayText(std::string_view(stored, strnlen(stored, 10)));
-    if (eGroupName->text() != name) {
+    if (eGroupName->text() != name && !name_typed_) {
         const QSignalBlocker blocker(eGroupName);
         eGroupName->setText(name);
     }
@@ -104,7 +108,7 @@ void TGroupProps::Refresh() {
 }
 
 void TGroupProps::eGroupNameChange(const QString& text) {
-    if (!GroupIsValid()) {
+    if (!std::exchange(name_typed_, false) || !GroupIsValid()) {
         return;
     }
     const auto name = ToGatewayText(text);

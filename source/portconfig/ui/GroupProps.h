@@ -31,6 +31,7 @@ public:
     void Refresh();
     void RefreshGroupProperties() override { Refresh(); }
 
+    // Enter or the focus leaving the name: what the operator typed goes to the gateway.
     void eGroupNameChange(const QString& text);
     void cbGroupEnabledClick(bool checked);
     void bDoneClick();
@@ -48,5 +49,7 @@ private:
 
     QLineEdit* eGroupName;
     QCheckBox* cbGroupEnabled;
+    // The operator typed in the name since it was last sent or redrawn.
+    bool name_typed_ = false;
     QPushButton* bDone;
 };

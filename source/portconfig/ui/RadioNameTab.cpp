@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <cstring>
+#include <utility>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/mirror/DeviceMirror.h"
@@ -30,9 +31,15 @@ RadioNameTab::RadioNameTab(RadioTabContext& context, QWidget* parent)
     auto* layout = new QFormLayout(this);
     eRadioName = new QLineEdit(this);
     eRadioName->setObjectName("eRadioName");
-    name_filter_ =
-        LineEditFilter::Name(eRadioName, editfilters::kMaxNameLength,
-                             [this](const editfilters::ChangeResult&) { eRadioNameChange(); });
+    // Keystrokes only edit the name (a stray Space never renames the radio on the gateway);
+    // Enter or leaving the field sends it.
+    name_filter_ = LineEditFilter::Name(eRadioName, editfilters::kMaxNameLength,
+                                        [this](const editfilters::ChangeResult&) {
+                                            if (!std::exchange(name_typed_, true)) {
+                                                typed_port_index_ = PortIndex();
+                                            }
+                                        });
+    connect(eRadioName, &QLineEdit::editingFinished, this, &RadioNameTab::eRadioNameChange);
     memoDescription = new QPlainTextEdit(this);
     memoDescription->setObjectName("memoDescription");
     memoDescription->installEventFilter(this);
@@ -48,7 +55,12 @@ void RadioNameTab::Refresh(bool port_changed) {
         return;
     }
     const QString name = MirroredText(Mirror().radio_name[port_index]);
-    if (eRadioName->text() != name && !OperatorIsTyping(eRadioName, port_changed)) {
+    // The window sends a pending name before it shows another port; one still pending here was
+    // typed for a port no longer shown.
+    if (name_typed_ && typed_port_index_ != port_index) {
+        name_typed_ = false;
+    }
+    if (eRadioName->text() != name && !OperatorIsTyping(eRadioName, port_changed) && !name_typed_) {
         name_filter_->ShowText(name);
     }
     const QString description = MirroredText(Mirror().radio_description[port_index]);
@@ -60,13 +72,16 @@ void RadioNameTab::Refresh(bool port_changed) {
 }
 
 void RadioNameTab::eRadioNameChange() {
+    if (!std::exchange(name_typed_, false)) {
+        return;
+    }
     const std::optional<std::string> name = ToGatewayText(eRadioName->text());
     if (!name) {
         ShowRefusedText(this, "radio name",
                         NotLatin1Reason(*FirstNonLatin1Character(eRadioName->text())));
         return;
     }
-    Encoder().SetRadioName(PortIndex() + 1, *name);
+    Encoder().SetRadioName(typed_port_index_ + 1, *name);
 }
 
 void RadioNameTab::memoDescriptionChange() {

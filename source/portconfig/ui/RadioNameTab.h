@@ -14,7 +14,9 @@ public:
     RadioNameTab(RadioTabContext& context, QWidget* parent);
 
     void Refresh(bool port_changed) override;
+    void CommitPendingEdits() override { eRadioNameChange(); }
 
+    // Enter or the focus leaving the name: what the operator typed goes to the gateway.
     void eRadioNameChange();
     void memoDescriptionChange();
 
@@ -25,4 +27,7 @@ private:
     QLineEdit* eRadioName;
     LineEditFilter* name_filter_;
     QPlainTextEdit* memoDescription;
+    // The operator typed in the name since it was last sent or redrawn.
+    bool name_typed_ = false;
+    int typed_port_index_ = 0;  // the port the name was typed for
 };

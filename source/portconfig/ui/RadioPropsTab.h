@@ -44,6 +44,9 @@ public:
     virtual void Refresh(bool port_changed) = 0;
     // The window is being shown (before its refresh).
     virtual void WindowShown() {}
+    // Sends what the operator typed but has not finished (Enter, leaving the field) before the
+    // window shows another port or closes.
+    virtual void CommitPendingEdits() {}
 
 protected:
     int PortIndex() const { return context_.port_index(); }

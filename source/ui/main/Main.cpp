@@ -29,15 +29,15 @@
 #include <climits>
 #include <optional>
 
-#include "source/link/CommandSink.h"
-#include "source/ui/main/DestinationsSidePanel.h"
-#include "source/ui/main/MainWindowDetail.h"
-#include "source/ui/main/MainViewSource.h"
 #include "source/encoder/CommandEncoder.h"
+#include "source/link/CommandSink.h"
+#include "source/ui/common/WebPageAddress.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/MainViewSource.h"
+#include "source/ui/main/MainWindowDetail.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "source/ui/main/WhenOnScreen.h"
-#include "source/ui/common/WebPageAddress.h"
 
 using port_groups::NodeKind;
 
@@ -69,8 +69,15 @@ TForm1::TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSin
     connect(scroll_box_timer_, &QTimer::timeout, this, &TForm1::ScrollBoxTimerTick);
     scroll_box_timer_->start();
 
-    // Space and "P" belong to push-to-talk and page whichever control has the focus.
+    // Space and "P" belong to push-to-talk and page whichever control has the focus; popups and
+    // modal windows anywhere in the console end a hold whose release they would take.
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) {
+                    ReleaseTalk();
+                }
+            });
 #ifndef QT_NO_SESSIONMANAGER
     // Log-off or shut-down may go ahead; the window closes itself so its close steps run.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
@@ -90,6 +97,8 @@ TForm1::TForm1(const MainViewSource& source, CommandEncoder& encoder, CommandSin
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    // The children outlive this destructor; the box losing its focus as they go sends nothing.
+    group_sets_->lineEdit()->disconnect(this);
 }
 
 // ---- construction ------------------------------------------------------------------------------
@@ -135,6 +144,10 @@ void TForm1::CreateRegions() {
     tree_layout->addWidget(tree_, 1);
     connect(group_sets_, &QComboBox::activated, this, &TForm1::drpdwnGroupSetsSelect);
     connect(group_sets_->lineEdit(), &QLineEdit::textEdited, this, &TForm1::drpdwnGroupSetsChange);
+    connect(group_sets_->lineEdit(), &QLineEdit::returnPressed, this,
+            &TForm1::drpdwnGroupSetsCommit);
+    connect(group_sets_->lineEdit(), &QLineEdit::editingFinished, this,
+            &TForm1::drpdwnGroupSetsCommit);
     connect(tree_, &ResourceTreeWidget::nodeReleased, this, &TForm1::ResourceTreeMouseUp);
     connect(tree_, &ResourceTreeWidget::nodeDropped, this, &TForm1::ResourceTreeDragDrop);
 
@@ -467,6 +480,13 @@ void TForm1::ShowRegions(bool connected) {
     tree_panel_->setVisible(connected);
     side_panel_->setVisible(connected);
     btn_panel_->setVisible(connected);
+    // The keyboard starts on the tree, never in the group-set box, whose keys would rename the
+    // live group set.
+    QWidget* focus = focusWidget();
+    const bool in_group_set_box = focus == group_sets_ || focus == group_sets_->lineEdit();
+    if (connected && (focus == nullptr || (in_group_set_box && !group_set_name_typed_))) {
+        tree_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::UpdateMenuEnabling() {
@@ -509,6 +529,10 @@ int TForm1::SelectedPort() const {
 }
 
 void TForm1::SetSelectedPort(int port_number) {
+    // A page held for the radio the panel showed ends with it.
+    if (port_number != SelectedPort()) {
+        TalkControlGone(send_page_button_);
+    }
     side_panel_->Logic().SetSelectedPort(port_number);
 }
 
@@ -747,6 +771,21 @@ void TForm1::ReleaseTalk() {
     push_to_talk_->ReleaseAll();
 }
 
+// A control that holds the key went away (hidden, disabled): the operator can no longer let go of
+// it. The page button takes only the page with it.
+void TForm1::TalkControlGone(QObject* control) {
+    if (control == send_page_button_) {
+        send_page_button_->setDown(false);
+        push_to_talk_->ReleasePage();
+    } else {
+        ReleaseTalk();
+    }
+}
+
+bool TForm1::TakesInputFromTheMainWindow(const QWidget& shown) {
+    return shown.isWindow() && (shown.windowType() == Qt::Popup || shown.isModal());
+}
+
 bool TForm1::HandleKey(QKeyEvent* event, bool pressed) {
     const int key = event->key();
     if (key != Qt::Key_Space && key != Qt::Key_P) {
@@ -756,16 +795,31 @@ bool TForm1::HandleKey(QKeyEvent* event, bool pressed) {
     // Space there anyway, and a "P" typed into a name must not start a page.
     const bool typing = group_set_box_has_focus_;
     if (event->isAutoRepeat()) {
-        return !typing;
+        return !typing || (key == Qt::Key_Space && space_talking_);
     }
     if (key == Qt::Key_Space) {
         space_down_ = pressed;
+        space_talking_ = pressed && !typing;
         push_to_talk_->OnPttEvent(pressed ? PttEvent::SpaceDown : PttEvent::SpaceUp);
     } else if (!typing) {
         p_down_ = pressed;
         push_to_talk_->OnPageEvent(pressed ? PageEvent::PDown : PageEvent::PUp);
     }
     return pressed && !typing;
+}
+
+// The talk key held while another window took the keyboard (a dialog, a menu): it never types
+// there, and its release still ends the hold.
+bool TForm1::HandleTalkKeyElsewhere(QKeyEvent* event, bool pressed) {
+    if (event->key() != Qt::Key_Space || !space_talking_) {
+        return false;
+    }
+    if (!event->isAutoRepeat() && !pressed) {
+        space_talking_ = false;
+        space_down_ = false;
+        push_to_talk_->OnPttEvent(PttEvent::SpaceUp);
+    }
+    return true;
 }
 
 // Stepping through the closed group-set box with the arrow keys or the wheel would switch the live
@@ -800,11 +854,35 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget == nullptr || widget->window() != this) {
+            if (widget == nullptr) {
                 break;
             }
-            return HandleKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool pressed = event->type() == QEvent::KeyPress;
+            if (widget->window() != this) {
+                if (HandleTalkKeyElsewhere(key, pressed)) {
+                    return true;
+                }
+                break;
+            }
+            return HandleKey(key, pressed);
         }
+        case QEvent::Show: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget != this && TakesInputFromTheMainWindow(*widget)) {
+                ReleaseTalk();
+            }
+            break;
+        }
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+            if (watched == ptt_button_ || watched == send_page_button_) {
+                const auto* control = static_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Hide || !control->isEnabled()) {
+                    TalkControlGone(watched);
+                }
+            }
+            break;
         case QEvent::FocusIn:
             if (watched == group_sets_ || watched == group_sets_->lineEdit()) {
                 group_set_box_has_focus_ = true;

@@ -154,6 +154,8 @@ private:
     void TimeoutButtonClick(int port_index);
     void drpdwnGroupSetsSelect(int index);
     void drpdwnGroupSetsChange(const QString& text);
+    // Enter or the focus leaving the box: the name the operator typed goes to the gateway.
+    void drpdwnGroupSetsCommit();
     void ClickPatch(port_groups::NodeKind kind, int index, bool ctrl);
 
     // Side panel and push-to-talk.
@@ -178,7 +180,11 @@ private:
     void SendPage() override;
 
     bool HandleKey(QKeyEvent* event, bool pressed);
+    bool HandleTalkKeyElsewhere(QKeyEvent* event, bool pressed);
     void ReleaseTalk();
+    // A popup or a modal window takes the keyboard and the mouse: a release would go to it.
+    static bool TakesInputFromTheMainWindow(const QWidget& shown);
+    void TalkControlGone(QObject* control);
     bool GroupSetsBoxStep(QEvent* event);
     PushToTalkHost& AsTalkHost() { return *this; }
 
@@ -197,6 +203,11 @@ private:
     bool closed_ = false;
     bool group_set_box_has_focus_ = false;
     bool space_down_ = false;
+    // Space went down for talking: its auto-repeats and its release belong to push-to-talk,
+    // whichever window has the keyboard by then.
+    bool space_talking_ = false;
+    // The operator typed in the group-set box since the last commit or redraw.
+    bool group_set_name_typed_ = false;
     bool p_down_ = false;
     int group_set_caret_ = 0;
 

@@ -27,13 +27,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
+#include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
 #include "source/ui/common/GatewayText.h"
 #include "source/ui/common/RefusedTextNotice.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -104,8 +105,8 @@ void TForm1::RebuildButtonPanel() {
         const bool is_console = port_index + 1 == console_port_;
         const bool mate = port_groups::HasPort(m.console_mates, port_index) && !is_console;
         button->SetSlot(i);
-        button->SetImageIndex(
-            port_groups::PortButtonImageFor(port_groups::ActivityOf(source_, port_index), is_console));
+        button->SetImageIndex(port_groups::PortButtonImageFor(
+            port_groups::ActivityOf(source_, port_index), is_console));
         button->setText(LiteralButtonCaption(FromGatewayText(source_.RadioName(port_index))));
         Place(button, layout.PortButton(i));
         button->SetBackground(is_console ? kConsolePortColour
@@ -156,11 +157,16 @@ void TForm1::RefreshGroupSetsBox() {
     const DisableSendingZirCommandsUntilExitScope_t redisplay(sink_);
     const QSignalBlocker blocker(group_sets_);
     const QSignalBlocker edit_blocker(group_sets_->lineEdit());
+    const QString typed = group_sets_->lineEdit()->text();
     group_sets_->clear();
     for (int s = 0; s < kNumGroupSets; ++s) {
         group_sets_->addItem(FromGatewayText(source_.GroupSetDescription(s)));
     }
     group_sets_->setCurrentIndex(source_.ActiveGroupSet());
+    if (group_set_name_typed_) {
+        // A redraw never replaces a name the operator is typing.
+        group_sets_->lineEdit()->setText(typed);
+    }
     group_sets_->lineEdit()->setCursorPosition(group_set_caret_);
 }
 
@@ -250,7 +256,7 @@ void TForm1::ResourceTreeDragDrop(QTreeWidgetItem* source, QTreeWidgetItem* targ
         group_number = ResourceTreeWidget::IndexOf(target->parent()) + 1;
     }
     port_groups::Send(encoder_, port_groups::AddToGroupCommands(source_, source_kind, source_index,
-                                                                 group_number));
+                                                                group_number));
 }
 
 void TForm1::PortButtonMouseUp(PatchButton* button, Qt::MouseButton mouse_button, bool ctrl) {
@@ -288,14 +294,28 @@ void TForm1::TimeoutButtonClick(int port_index) {
 }
 
 void TForm1::drpdwnGroupSetsSelect(int index) {
+    // A line chosen from the list replaces whatever was typed.
+    group_set_name_typed_ = false;
     if (authorizer_.Authorize(AccessAction::ChangeGroupSet)) {
         encoder_.SelectGroupSet(index);
     }
 }
 
-void TForm1::drpdwnGroupSetsChange(const QString& text) {
+// Keystrokes only edit the box: a stray key (the talk key among them) never renames the live
+// group set; Enter or leaving the box does.
+void TForm1::drpdwnGroupSetsChange(const QString&) {
+    group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
+    group_set_name_typed_ = true;
+}
+
+void TForm1::drpdwnGroupSetsCommit() {
+    if (!std::exchange(group_set_name_typed_, false)) {
+        return;
+    }
+    const QString text = group_sets_->lineEdit()->text();
     group_set_caret_ = group_sets_->lineEdit()->cursorPosition();
     if (!authorizer_.Authorize(AccessAction::EditGroupSetName)) {
+        RefreshGroupSetsBox();
         return;
     }
     const auto name = ToGatewayText(text);

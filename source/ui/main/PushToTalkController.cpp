@@ -20,6 +20,12 @@ void PushToTalkController::OnPttEvent(PttEvent event) {
     if (!available_ && (event == PttEvent::ButtonDown || event == PttEvent::SpaceDown)) {
         return;
     }
+    // Pressing "Push To Talk" while something else keeps the radio keyed is the operator's way to
+    // stop transmitting: it ends every hold instead of adding one.
+    if (event == PttEvent::ButtonDown && keyed_ && !button_held_) {
+        ReleaseAll();
+        return;
+    }
     if (event == PttEvent::ButtonDown) {
         button_held_ = true;
     } else if (event == PttEvent::ButtonUp) {
@@ -140,6 +146,12 @@ void PushToTalkController::ReleaseAll() {
     // The page machine falls back to idle, which clears "page done" and unkeys through it.
     OnPageEvent(PageEvent::ButtonUp);
     OnPttEvent(PttEvent::ButtonUp);
+}
+
+void PushToTalkController::ReleasePage() {
+    page_button_held_ = false;
+    p_held_ = false;
+    OnPageEvent(PageEvent::ButtonUp);
 }
 
 void PushToTalkController::SetAvailable(bool available) {

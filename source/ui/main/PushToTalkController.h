@@ -59,6 +59,9 @@ public:
     // Drops every hold source at once (button, Space, P, page) and unkeys: used whenever the
     // operator could no longer let go himself, so a radio is never left keyed.
     void ReleaseAll();
+    // Drops the page's hold (its button or P) alone: the page belonged to a radio that is no
+    // longer shown, or its button went away under the mouse.
+    void ReleasePage();
     // While unavailable (no connection, button panel hidden) nothing keys and nothing is sent;
     // becoming unavailable releases everything. A key or button still held when it becomes
     // available again does not key: only a fresh press does.

@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 #include <utility>
 
 #include "source/ui/common/GatewayText.h"
@@ -60,7 +61,43 @@ void ResourceTreeWidget::Show(const port_groups::TreeNodeSpec& tree) {
     for (QTreeWidgetItem* item : selected) {
         item->setSelected(true);
     }
+    pressed_node_ = nullptr;  // the rebuild deleted it
     expandAll();
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        if (collapsed_.count(KeyOf(*it)) > 0) {
+            (*it)->setExpanded(false);
+        }
+    }
+}
+
+std::pair<int, int> ResourceTreeWidget::KeyOf(const QTreeWidgetItem* item) {
+    return {static_cast<int>(KindOf(item)), IndexOf(item)};
+}
+
+QTreeWidgetItem* ResourceTreeWidget::NodeBodyAt(const QPoint& position) const {
+    QTreeWidgetItem* item = itemAt(position);
+    if (item == nullptr || position.x() < visualItemRect(item).left()) {
+        return nullptr;
+    }
+    return item;
+}
+
+bool ResourceTreeWidget::ToggleArrowAt(const QPoint& position) {
+    QTreeWidgetItem* item = itemAt(position);
+    if (item == nullptr || item->childCount() == 0) {
+        return false;
+    }
+    const int left = visualItemRect(item).left();
+    if (position.x() >= left || position.x() < left - indentation()) {
+        return false;
+    }
+    item->setExpanded(!item->isExpanded());
+    if (item->isExpanded()) {
+        collapsed_.erase(KeyOf(item));
+    } else {
+        collapsed_.insert(KeyOf(item));
+    }
+    return true;
 }
 
 int ResourceTreeWidget::ImageOf(const QTreeWidgetItem* item) {
@@ -82,6 +119,16 @@ QTreeWidgetItem* ResourceTreeWidget::NodeAtLastPosition() const {
 void ResourceTreeWidget::mousePressEvent(QMouseEvent* event) {
     dragged_ = false;
     last_position_ = event->position().toPoint();
+    pressed_node_ = NodeBodyAt(last_position_);
+    if (pressed_node_ == nullptr) {
+        // The arrow, the indentation or the empty part: navigation only, never a patch or a drag.
+        if (event->button() == Qt::LeftButton) {
+            ToggleArrowAt(last_position_);
+        }
+        left_down_ = false;
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         press_position_ = last_position_;
         left_down_ = true;
@@ -122,7 +169,11 @@ void ResourceTreeWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     last_position_ = event->position().toPoint();
-    emit nodeReleased(NodeAtLastPosition(), event->button(), ctrl_at_press_);
+    QTreeWidgetItem* pressed = std::exchange(pressed_node_, nullptr);
+    if (pressed == nullptr || NodeBodyAt(last_position_) != pressed) {
+        return;
+    }
+    emit nodeReleased(pressed, event->button(), ctrl_at_press_);
 }
 
 void ResourceTreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {

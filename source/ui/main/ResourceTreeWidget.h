@@ -1,9 +1,12 @@
 // The port/group tree: shows what it is given and reports gestures by the node under the last
-// mouse position; selection is set by the view, not by clicks.
+// mouse position; selection is set by the view, not by clicks. The expand/collapse arrows and the
+// keyboard only navigate: a gesture is a press and a release on the node itself.
 #pragma once
 
 #include <QPoint>
 #include <QTreeWidget>
+#include <set>
+#include <utility>
 
 #include "source/ui/main/PortGroupView.h"
 
@@ -37,7 +40,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The node whose caption or icon is at the position; none on its arrow or in the indentation.
+    QTreeWidgetItem* NodeBodyAt(const QPoint& position) const;
+    // Toggles the node whose arrow is at the position; false when there is no arrow there.
+    bool ToggleArrowAt(const QPoint& position);
+    static std::pair<int, int> KeyOf(const QTreeWidgetItem* item);
+
     QPoint last_position_;
+    QTreeWidgetItem* pressed_node_ = nullptr;
+    // Nodes the operator collapsed, by kind and index, kept over rebuilds.
+    std::set<std::pair<int, int>> collapsed_;
     QPoint press_position_;
     bool left_down_ = false;
     bool dragged_ = false;
