@@ -369,8 +369,10 @@ void ConnectionManager::SynchronizationFinished() {
         status_.HideWindow();
     }
     peers_.HideFirmwareProgress();
-    main_window_.ShowConnectedView(true);
+    // Sending first: the connected view may have to send (the "off" of a hold let go while the
+    // link was down).
     link_.SetSendingEnabled(true);
+    main_window_.ShowConnectedView(true);
     timer_.SetTimer(keep_alive_.NormalPingTime * 1000);
     pings_without_prompt_ = 0;
     pings_without_crc_ = 0;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
@@ -468,8 +469,17 @@ void TForm1::ShowConnectedView(bool connected) {
     // nothing keys again until the operator presses afresh on the new connection.
     if (!connected) {
         ReleaseTalk();
+        link_was_down_ = true;
     }
     push_to_talk_->SetAvailable(connected);
+    // An "off" sent while the link was going down never reached the gateway: once commands flow
+    // again it goes once more, so the port does not stay keyed until the gateway's time-out.
+    if (connected && link_was_down_ && sink_.SendingEnabled()) {
+        link_was_down_ = false;
+        if (std::exchange(keyed_since_connected_, false) && console_port_ > 0) {
+            encoder_.PttOff(console_port_);
+        }
+    }
     ShowRegions(connected);
     host_.SetAboutFirmwareButtonEnabled(connected);
     UpdateMenuEnabling();

@@ -206,6 +206,10 @@ private:
     // Space went down for talking: its auto-repeats and its release belong to push-to-talk,
     // whichever window has the keyboard by then.
     bool space_talking_ = false;
+    // The radio was keyed since the last connection, and the link went down since: the "off"
+    // is sent again once commands flow.
+    bool keyed_since_connected_ = false;
+    bool link_was_down_ = false;
     // The operator typed in the group-set box since the last commit or redraw.
     bool group_set_name_typed_ = false;
     bool p_down_ = false;

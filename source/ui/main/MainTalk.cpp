@@ -27,10 +27,10 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
-#include "source/encoder/CommandEncoder.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
@@ -117,6 +117,7 @@ void TForm1::StopRepeatTimer() {
     ptt_repeat_->stop();
 }
 void TForm1::SetTransmitting(bool on) {
+    keyed_since_connected_ = keyed_since_connected_ || on;
     host_.SetTransmitting(on);
 }
 void TForm1::SetPushToTalkColour(TalkColour colour) {
