@@ -83,15 +83,7 @@ private slots:
             kWaitMs);
     }
 
-    void cleanupTestCase() {
-        if (console_) {
-            Form().close();
-            console_.reset();
-        }
-        if (simulator_) {
-            simulator_->Stop();
-        }
-    }
+    void cleanupTestCase() { CloseConsoleThenSimulator(console_, simulator_); }
 
     void channelTypedInTheGridReachesTheGateway() {
         Form().findChild<QAction*>("Destinations1")->trigger();

@@ -184,15 +184,7 @@ private slots:
         console_->Show();
     }
 
-    void cleanupTestCase() {
-        if (console_) {
-            Form().close();
-            console_.reset();
-        }
-        if (simulator_) {
-            simulator_->Stop();
-        }
-    }
+    void cleanupTestCase() { CloseConsoleThenSimulator(console_, simulator_); }
 
     void cleanup() {
         const QStringList boxes = message_boxes_->Take();

@@ -145,15 +145,7 @@ private slots:
         QVERIFY(start_focus_ != box && start_focus_ != box->lineEdit());
     }
 
-    void cleanupTestCase() {
-        if (console_) {
-            Form().close();
-            console_.reset();
-        }
-        if (simulator_) {
-            simulator_->Stop();
-        }
-    }
+    void cleanupTestCase() { CloseConsoleThenSimulator(console_, simulator_); }
 
     void init() {
         QTRY_VERIFY_WITH_TIMEOUT(Synchronised(), kWaitMs);

@@ -102,15 +102,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Updating().isEmpty(), kWaitMs);
     }
 
-    void cleanupTestCase() {
-        if (console_) {
-            Form().close();
-            console_.reset();
-        }
-        if (simulator_) {
-            simulator_->Stop();
-        }
-    }
+    void cleanupTestCase() { CloseConsoleThenSimulator(console_, simulator_); }
 
     void cleanup() {
         const QStringList boxes = message_boxes_.Take();

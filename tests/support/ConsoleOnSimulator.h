@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "source/app/CommandLine.h"
 #include "source/app/ConsoleApplication.h"
+#include "source/ui/main/Main.h"
 #include "tests/support/GatewaySimulator.h"
 
 // One saved connection to `host` with the device password, no update check at start-up; `extra`
@@ -56,6 +58,18 @@ inline std::optional<QStringList> ConsoleCommandsUpToNow(GatewaySimulator& simul
             console.SendRawByte(byte);
         }
     });
+}
+
+// Ends a whole-console test: the main window's close steps run, then the simulator stops.
+inline void CloseConsoleThenSimulator(std::unique_ptr<ConsoleApplication>& console,
+                                      std::unique_ptr<GatewaySimulator>& simulator) {
+    if (console) {
+        console->MainWindow().close();
+        console.reset();
+    }
+    if (simulator) {
+        simulator->Stop();
+    }
 }
 
 // A message box would stall a test's event loop: its text is noted and the box closed.

@@ -45,6 +45,14 @@ protected:
     EncoderOverFakeSink commands;
     PushToTalkController ptt{host, commands.encoder};
     using V = std::vector<std::string>;
+
+    // The gateway plays the page's tones on the console port and finishes them.
+    void PlayPageTones() {
+        host.tones_active = 1u << 4;
+        ptt.OnPageEvent(PageEvent::TonesChanged);
+        host.tones_active = 0;
+        ptt.OnPageEvent(PageEvent::TonesChanged);
+    }
 };
 
 TEST_F(PushToTalkTest, ButtonKeysRepeatsAndReleases) {
@@ -106,10 +114,7 @@ TEST_F(PushToTalkTest, ReleaseAllUnkeysEveryHoldSource) {
     ptt.OnPttEvent(PttEvent::ButtonDown);
     ptt.OnPttEvent(PttEvent::SpaceDown);
     ptt.OnPageEvent(PageEvent::PDown);
-    host.tones_active = 1u << 4;
-    ptt.OnPageEvent(PageEvent::TonesChanged);
-    host.tones_active = 0;
-    ptt.OnPageEvent(PageEvent::TonesChanged);
+    PlayPageTones();
     ASSERT_TRUE(ptt.PageDone());
     commands.sink.Clear();
 
@@ -136,10 +141,7 @@ TEST_F(PushToTalkTest, PushToTalkPressedWhileKeyedByAnotherSourceEndsEveryHold) 
             ptt.OnPttEvent(PttEvent::SpaceDown);
         } else {
             ptt.OnPageEvent(PageEvent::PDown);
-            host.tones_active = 1u << 4;
-            ptt.OnPageEvent(PageEvent::TonesChanged);
-            host.tones_active = 0;
-            ptt.OnPageEvent(PageEvent::TonesChanged);
+            PlayPageTones();
         }
         ASSERT_TRUE(ptt.Keyed());
         commands.sink.Clear();
@@ -159,10 +161,7 @@ TEST_F(PushToTalkTest, PushToTalkPressedWhileKeyedByAnotherSourceEndsEveryHold) 
 TEST_F(PushToTalkTest, ReleasePageEndsThePageButNotSpace) {
     host.space_down = true;
     ptt.OnPageEvent(PageEvent::ButtonDown);
-    host.tones_active = 1u << 4;
-    ptt.OnPageEvent(PageEvent::TonesChanged);
-    host.tones_active = 0;
-    ptt.OnPageEvent(PageEvent::TonesChanged);
+    PlayPageTones();
     ASSERT_TRUE(ptt.PageDone());
     ptt.ReleasePage();
     EXPECT_EQ(ptt.PageState(), 0);
