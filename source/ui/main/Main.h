@@ -166,7 +166,7 @@ private:
     void ScrollBoxTimerTick();
 
     // PushToTalkHost
-    bool SpaceKeyDown() const override { return space_down_; }
+    bool SpaceKeyDown() const override;
     bool PKeyDown() const override { return p_down_; }
     bool GroupSetBoxHasFocus() const override { return group_set_box_has_focus_; }
     std::uint16_t PortActive() const override;

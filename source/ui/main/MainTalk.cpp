@@ -32,6 +32,7 @@
 #include "source/ui/main/DestinationsSidePanel.h"
 #include "source/ui/main/MainViewSource.h"
 #include "source/ui/main/PatchButton.h"
+#include "source/ui/main/PhysicalKeys.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 
 using port_groups::NodeKind;
@@ -99,6 +100,13 @@ void TForm1::ScrollBoxTimerTick() {
     scroll_box_timer_->stop();
     side_panel_->FollowScroll();
     scroll_box_timer_->start();
+}
+
+// Held as far as the console's own key events go, and, where the windowing system can tell, still
+// down on the keyboard: a release that went elsewhere ends the hold at the next event.
+bool TForm1::SpaceKeyDown() const {
+    const std::optional<bool> physically = physical_keys::SpaceDown();
+    return space_down_ && physically.value_or(true);
 }
 
 std::uint16_t TForm1::PortActive() const {
