@@ -29,15 +29,15 @@
 #include <climits>
 #include <optional>
 
-#include "source/link/CommandSink.h"
-#include "source/ui/main/DestinationsSidePanel.h"
-#include "source/ui/main/MainWindowDetail.h"
-#include "source/ui/main/MainViewSource.h"
 #include "source/encoder/CommandEncoder.h"
+#include "source/link/CommandSink.h"
+#include "source/ui/common/WebPageAddress.h"
+#include "source/ui/main/DestinationsSidePanel.h"
+#include "source/ui/main/MainViewSource.h"
+#include "source/ui/main/MainWindowDetail.h"
 #include "source/ui/main/PatchButton.h"
 #include "source/ui/main/ResourceTreeWidget.h"
 #include "source/ui/main/WhenOnScreen.h"
-#include "source/ui/common/WebPageAddress.h"
 
 using port_groups::NodeKind;
 
@@ -654,8 +654,11 @@ void TForm1::Destinations1Click() {
 void TForm1::DestinationEditor1Click() {
     ShowGuarded(MenuWindow::DestinationEditor, AccessAction::EditDestinationSettings);
 }
+// The editor shows and changes the programming-mode code: always the administrator's.
 void TForm1::CommandSettings1Click() {
-    ShowGuarded(MenuWindow::CommandSettings, std::nullopt);
+    if (authorizer_.AuthorizeAdministrator()) {
+        host_.ShowWindow(MenuWindow::CommandSettings);
+    }
 }
 void TForm1::IOSettings1Click() {
     ShowGuarded(MenuWindow::IoSettings, std::nullopt);
