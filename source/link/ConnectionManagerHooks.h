@@ -67,8 +67,8 @@ public:
     virtual void HideFirmwareProgress() = 0;
     // Serial recovery passes the "Update Firmware" protected action when the gateway's access
     // settings were read earlier in this run; without them nobody's password can be checked.
-    virtual bool SerialRecoveryCheckable() const { return true; }
-    virtual bool AuthorizeSerialRecovery() { return true; }
+    virtual bool SerialRecoveryCheckable() const = 0;
+    virtual bool AuthorizeSerialRecovery() = 0;
 };
 
 enum class FtpUploadOutcome {
