@@ -97,6 +97,9 @@ private slots:
         console_.reset();
     }
 
+    // A row whose call site lost its check must not spill its window into the next rows.
+    void cleanup() { console_->MainWindow().findChild<QWidget*>("CommunicationsForm")->hide(); }
+
     void eachCallSiteAsksItsAction_data() {
         QTest::addColumn<Drive>("drive");
         QTest::addColumn<int>("asked");
