@@ -22,10 +22,12 @@
 #include "source/app/ConnectionWindow.h"
 #include "source/app/ConsoleVoip.h"
 #include "source/app/GatewayAccessTracker.h"
+#include "source/app/GuardedWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/app/RoutedAuthorizer.h"
 #include "source/audio/ui/DVRForm.h"
 #include "source/destinations/DestinationCursor.h"
 #include "source/destinations/ui/ImportExportFrequencyCSVForm.h"
@@ -203,56 +205,6 @@ public:
 
 private:
     PasswordPrompt* window_ = nullptr;
-};
-
-// A window opened through a protected action, as access control's window guard sees it.
-class GuardedWindow final : public ProtectedWindow {
-public:
-    // Without lock and unlock the window is disabled while the link is down and closed when its
-    // grant is gone.
-    GuardedWindow(QWidget& window, std::function<void(std::string_view)> lock = {},
-                  std::function<void()> unlock = {})
-        : window_(window), lock_(std::move(lock)), unlock_(std::move(unlock)) {}
-
-    bool IsOpen() const override { return window_.isVisible(); }
-    void Lock(std::string_view reason) override {
-        if (lock_) {
-            lock_(reason);
-        } else if (reason == kLinkLostLockMessage) {
-            window_.setEnabled(false);
-            window_.setToolTip(FromGatewayText(reason));
-        } else {
-            window_.close();
-        }
-    }
-    void Unlock() override {
-        if (unlock_) {
-            unlock_();
-            return;
-        }
-        window_.setEnabled(true);
-        window_.setToolTip(QString());
-    }
-
-private:
-    QWidget& window_;
-    std::function<void(std::string_view)> lock_;
-    std::function<void()> unlock_;
-};
-
-// Passes each request to access control, or to a stand-in put between them (a test's recorder).
-class RoutedAuthorizer final : public Authorizer {
-public:
-    explicit RoutedAuthorizer(Authorizer& access) : access_(access) {}
-    void Route(Authorizer* target) { target_ = target; }
-    bool Authorize(AccessAction action) override { return Target().Authorize(action); }
-    bool AuthorizeAdministrator() override { return Target().AuthorizeAdministrator(); }
-
-private:
-    Authorizer& Target() { return target_ != nullptr ? *target_ : access_; }
-
-    Authorizer& access_;
-    Authorizer* target_ = nullptr;
 };
 
 // "Logout" is offered exactly while a login is remembered.
