@@ -67,6 +67,14 @@ QWidget& MainWindowChild(ConsoleApplication& console, const char* name) {
     return *console.MainWindow().findChild<QWidget*>(name);
 }
 
+Drive RightClick(const char* name) {
+    return [name](ConsoleApplication& console) {
+        QWidget* button = console.MainWindow().findChild<QWidget*>(name);
+        QVERIFY2(button != nullptr, name);
+        QTest::mouseClick(button, Qt::RightButton);
+    };
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Drive)
@@ -141,6 +149,10 @@ private slots:
                 emit box.lineEdit()->textEdited("Renamed");
             },
             action(AccessAction::EditGroupSetName));
+        row("port button properties", RightClick("PortButton4"),
+            action(AccessAction::EditPortGroupSettings));
+        row("group button properties", RightClick("GroupButton2"),
+            action(AccessAction::EditPortGroupSettings));
         row("status window Reconnect",
             Button([](ConsoleApplication& c) -> QWidget& { return c.StatusWindow(); },
                    "RetryButton"),
