@@ -22,6 +22,7 @@ public:
     std::uint16_t UpdateCounter() const override { return 0; }
     std::optional<std::uint16_t> ProcessedCounter() const override { return 0; }
     void SendCommandText(std::string_view) override {}
+    void ReportRefusedCommand(std::string_view) override {}
 };
 
 // About 1 MB of what a busy gateway prints: change blocks and status lines.

@@ -16,6 +16,12 @@ bool SamePassword(std::string_view typed, const std::string& stored) {
     return difference == 0;
 }
 
+// What the console decides on its own: settings it has not read yet must not open anything that
+// reaches the gateway, while connecting and the console's own preferences must stay possible.
+bool RunsWithoutGatewaySettings(AccessAction action) {
+    return action == AccessAction::Reconnect || action == AccessAction::EditMainPreferences;
+}
+
 }  // namespace
 
 AccessLevel AccessControl::LevelOf(AccessAction action) const {
@@ -23,7 +29,29 @@ AccessLevel AccessControl::LevelOf(AccessAction action) const {
 }
 
 bool AccessControl::Authorize(AccessAction action) {
-    const AccessLevel level = LevelOf(action);
+    if (!settings_known_) {
+        if (RunsWithoutGatewaySettings(action)) {
+            return true;
+        }
+        prompt_.ShowRefusal(kAccessSettingsUnknownMessage);
+        return false;
+    }
+    return AuthorizeByLevel(action);
+}
+
+bool AccessControl::AuthorizeAdministrator() {
+    if (!settings_known_) {
+        prompt_.ShowRefusal(kAccessSettingsUnknownMessage);
+        return false;
+    }
+    return AuthorizeLevel(AccessLevel::Admin);
+}
+
+bool AccessControl::AuthorizeByLevel(AccessAction action) {
+    return AuthorizeLevel(LevelOf(action));
+}
+
+bool AccessControl::AuthorizeLevel(AccessLevel level) {
     if (level == AccessLevel::Anybody || (level == AccessLevel::User && user_remembered_) ||
         (level == AccessLevel::Admin && admin_remembered_)) {
         return true;
@@ -63,10 +91,46 @@ void AccessControl::Logout() {
     user_remembered_ = false;
     admin_remembered_ = false;
     TellLoginObserver();
+    if (grant_observer_ != nullptr) {
+        grant_observer_->GrantsWithdrawn();
+    }
 }
 
 void AccessControl::TellLoginObserver() {
     if (login_observer_ != nullptr) {
         login_observer_->RememberedLoginChanged(LoginRemembered());
     }
+}
+
+void AccessControl::ConnectingTo(std::string_view gateway) {
+    settings_known_ = false;
+    if (gateway != current_gateway_) {
+        current_gateway_ = std::string(gateway);
+        if (LoginRemembered()) {
+            user_remembered_ = false;
+            admin_remembered_ = false;
+            TellLoginObserver();
+        }
+        // Prompts passed on another gateway checked that gateway's passwords.
+        if (grant_observer_ != nullptr) {
+            grant_observer_->GrantsWithdrawn();
+        }
+    }
+}
+
+void AccessControl::AccessSettingsRead() {
+    settings_known_ = true;
+    settings_gateway_ = current_gateway_;
+}
+
+void AccessControl::AccessSettingsLost() {
+    settings_known_ = false;
+}
+
+bool AccessControl::SerialRecoveryCheckable() const {
+    return !settings_gateway_.empty() && settings_gateway_ == current_gateway_;
+}
+
+bool AccessControl::AuthorizeSerialRecovery() {
+    return !SerialRecoveryCheckable() || AuthorizeByLevel(AccessAction::UpdateFirmware);
 }

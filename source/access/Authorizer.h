@@ -31,10 +31,14 @@ public:
     virtual ~Authorizer() = default;
     // True when the action may run now; may ask the operator for a password first.
     virtual bool Authorize(AccessAction action) = 0;
+    // The administrator password whatever the masks (unless remembered): for windows that show
+    // or change secrets no protected action covers.
+    virtual bool AuthorizeAdministrator() = 0;
 };
 
 // Every action may run: the console's behaviour while no access control is wired in.
 class PermitAllAuthorizer final : public Authorizer {
 public:
     bool Authorize(AccessAction) override { return true; }
+    bool AuthorizeAdministrator() override { return true; }
 };

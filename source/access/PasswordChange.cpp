@@ -5,7 +5,7 @@
 #include "source/encoder/CommandText.h"
 
 std::string ChangePassword(const PasswordChecker& checker, CommandEncoder& encoder,
-                           AccessLevel level, std::string_view old_password,
+                           bool gateway_connected, AccessLevel level, std::string_view old_password,
                            std::string_view new_password, std::string_view retyped_password) {
     if (new_password != retyped_password) {
         return std::string(kRetypeMessage);
@@ -19,6 +19,9 @@ std::string ChangePassword(const PasswordChecker& checker, CommandEncoder& encod
     }
     if (zircommands::RefusalReasonForPassword(new_password)) {
         return std::string(kUnusablePasswordMessage);
+    }
+    if (!gateway_connected) {
+        return std::string(kNotConnectedMessage);
     }
     encoder.SetPassword(level == AccessLevel::Admin ? 2 : 1, new_password);
     return std::string(kPasswordChangedMessage);

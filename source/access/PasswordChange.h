@@ -17,9 +17,13 @@ inline constexpr std::string_view kUnusablePasswordMessage =
     "Passwords may not contain a double quote, \"!\", \">\", control characters or a prompt text "
     "of the gateway's console";
 inline constexpr std::string_view kPasswordChangedMessage = "Password changed successfully";
+inline constexpr std::string_view kNotConnectedMessage =
+    "The password was not changed: the console is not connected to the gateway. Try again when "
+    "the console shows Connected.";
 
-// level: USER or ADMIN. Sends "194 038" through the encoder only when every check passes; the
-// mirrored password changes when the gateway reports it. Returns the message to show.
+// level: USER or ADMIN. Sends "194 038" through the encoder only when every check passes and the
+// gateway is connected (success is claimed only for a command the link takes); the mirrored
+// password changes when the gateway reports it. Returns the message to show.
 std::string ChangePassword(const PasswordChecker& checker, CommandEncoder& encoder,
-                           AccessLevel level, std::string_view old_password,
+                           bool gateway_connected, AccessLevel level, std::string_view old_password,
                            std::string_view new_password, std::string_view retyped_password);

@@ -13,6 +13,7 @@
 
 #include "source/access/AccessControl.h"
 #include "source/access/DeviceMirrorAccess.h"
+#include "source/access/ProtectedWindows.h"
 #include "source/access/ui/AccessLevelSettingsForm.h"
 #include "source/access/ui/ChangePasswords.h"
 #include "source/access/ui/CommandEditor.h"
@@ -20,38 +21,41 @@
 #include "source/app/CentralObjects.h"
 #include "source/app/ConnectionWindow.h"
 #include "source/app/ConsoleVoip.h"
+#include "source/app/GatewayAccessTracker.h"
+#include "source/app/GuardedWindow.h"
 #include "source/app/InternalErrorReporter.h"
 #include "source/app/LinkSettingsSource.h"
 #include "source/app/MirrorLinkAdaptor.h"
 #include "source/app/RefusedTextReporter.h"
+#include "source/app/RoutedAuthorizer.h"
 #include "source/audio/ui/DVRForm.h"
 #include "source/destinations/DestinationCursor.h"
+#include "source/destinations/ui/ImportExportFrequencyCSVForm.h"
 #include "source/destinations/ui/IndividualDestForm.h"
 #include "source/destinations/ui/NewPageForm.h"
 #include "source/destinations/ui/TabbedDestinations.h"
-#include "source/destinations/ui/ImportExportFrequencyCSVForm.h"
 #include "source/link/ConnectionManager.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/SynchronisationProgress.h"
 #include "source/link/ui/ConnectionStatusForm.h"
+#include "source/maintenance/FirmwareUpdate.h"
 #include "source/maintenance/LinkTerminalGateway.h"
+#include "source/maintenance/VersionCompare.h"
+#include "source/maintenance/qt/QtFirmwareSerialLine.h"
+#include "source/maintenance/ui/AboutForm.h"
+#include "source/maintenance/ui/BackupRestoreWindows.h"
 #include "source/maintenance/ui/CommunicationsForm.h"
+#include "source/maintenance/ui/FirmwareDialogsQt.h"
+#include "source/maintenance/ui/FirmwareUpdateProgressForm.h"
+#include "source/maintenance/ui/IncompatibleCVNForm.h"
+#include "source/maintenance/ui/SynchronizerForm.h"
+#include "source/maintenance/ui/UpdateForm.h"
 #include "source/portconfig/ui/AdvancedRadioProps.h"
 #include "source/portconfig/ui/CvnNetworkSettingsForm.h"
 #include "source/portconfig/ui/GroupProps.h"
 #include "source/portconfig/ui/IOSettings.h"
 #include "source/portconfig/ui/MacroEditor.h"
 #include "source/portconfig/ui/NetworkWizardForm.h"
-#include "source/maintenance/FirmwareUpdate.h"
-#include "source/maintenance/qt/QtFirmwareSerialLine.h"
-#include "source/maintenance/ui/FirmwareDialogsQt.h"
-#include "source/maintenance/ui/FirmwareUpdateProgressForm.h"
-#include "source/maintenance/ui/SynchronizerForm.h"
-#include "source/maintenance/VersionCompare.h"
-#include "source/maintenance/ui/AboutForm.h"
-#include "source/maintenance/ui/BackupRestoreWindows.h"
-#include "source/maintenance/ui/IncompatibleCVNForm.h"
-#include "source/maintenance/ui/UpdateForm.h"
 #include "source/settings/ApplicationSettings.h"
 #include "source/settings/FormGeometry.h"
 #include "source/settings/SettingsFile.h"
@@ -82,6 +86,7 @@ public:
     void HideWindow() override { window_.HideWindow(); }
     bool IsWindowVisible() const override { return window_.IsWindowVisible(); }
     void SetProgress(SynchronisationProgress* progress) { progress_ = progress; }
+    void SetAccessTracker(GatewayAccessTracker* tracker) { access_tracker_ = tracker; }
 
     void ShowState(ConnectionState state) override {
         if (progress_ != nullptr) {
@@ -89,6 +94,9 @@ public:
         }
         if (state != shown_state_) {
             shown_state_ = state;
+            if (access_tracker_ != nullptr) {
+                access_tracker_->StateChanged(state);
+            }
             qCInfo(lcConnection).noquote()
                 << "state" << std::string(ConnectionStateName(state)).c_str();
         }
@@ -111,6 +119,7 @@ public:
 private:
     TConnectionStatusForm& window_;
     SynchronisationProgress* progress_ = nullptr;
+    GatewayAccessTracker* access_tracker_ = nullptr;
     std::optional<ConnectionState> shown_state_;
 };
 
@@ -143,8 +152,9 @@ private:
 // The VoIP manager, the DVR manager, the synchronizer and the firmware progress window.
 class ConsolePeers final : public ConnectionPeers {
 public:
-    ConsolePeers(TSynchronizerForm& synchronizer, TFirmwareUpdateProgressForm& progress)
-        : synchronizer_(synchronizer), progress_(progress) {}
+    ConsolePeers(TSynchronizerForm& synchronizer, TFirmwareUpdateProgressForm& progress,
+                 AccessControl& access)
+        : synchronizer_(synchronizer), progress_(progress), access_(access) {}
 
     void SetVoipConnected(bool connected) override {
         if (voip != nullptr) {
@@ -167,6 +177,8 @@ public:
         }
     }
     void HideFirmwareProgress() override { progress_.CloseWindow(); }
+    bool SerialRecoveryCheckable() const override { return access_.SerialRecoveryCheckable(); }
+    bool AuthorizeSerialRecovery() override { return access_.AuthorizeSerialRecovery(); }
 
     DvrManager* dvr = nullptr;
     VoIPManager_t* voip = nullptr;
@@ -174,6 +186,7 @@ public:
 private:
     TSynchronizerForm& synchronizer_;
     TFirmwareUpdateProgressForm& progress_;
+    AccessControl& access_;
 };
 
 // Access control is built before the main window (which asks it), the prompt window after it (it
@@ -183,6 +196,11 @@ public:
     void SetWindow(PasswordPrompt* window) { window_ = window; }
     PasswordPromptOutcome Ask(AccessLevel level, const PasswordChecker& checker) override {
         return window_ != nullptr ? window_->Ask(level, checker) : PasswordPromptOutcome{};
+    }
+    void ShowRefusal(std::string_view reason) override {
+        if (window_ != nullptr) {
+            window_->ShowRefusal(reason);
+        }
     }
 
 private:
@@ -262,15 +280,19 @@ struct ConsoleApplication::Parts {
         : link_source(link_settings),
           central(link_source),
           view_source(central.mirror),
-          form(view_source, central.encoder, central.link, authorizer, &host),
+          form(view_source, central.encoder, central.link, gate, &host),
           refused_texts(&form, [this] { central.mirror.RedrawOpenWindows(); }),
           form_link(form),
           voip(central, link_settings, options.voip_port, form),
           firmware_progress(&form),
-          synchronizer({[this] { PostStartFirmwareUpdate(); },
+          synchronizer({[this] {
+                            if (gate.Authorize(AccessAction::UpdateFirmware)) {
+                                PostStartFirmwareUpdate();
+                            }
+                        },
                         [this] { update_form.ShowModalCheck(); }},
                        &form),
-          peers(synchronizer, firmware_progress),
+          peers(synchronizer, firmware_progress, authorizer),
           firmware_dialogs(&form,
                            [this] {
                                if (close_about_window) {
@@ -282,7 +304,7 @@ struct ConsoleApplication::Parts {
               {firmware_progress, firmware_dialogs, firmware_line, link_source, firmware_pump,
                [this](const std::string& line) { form_link.LogVerbose(line); }},
               FirmwareOptions(options)),
-          connection_window(link_settings, authorizer,
+          connection_window(link_settings, gate,
                             {[this] {
                                  voip.Manager().SetConnected(false);
                                  central.link.CloseLink();
@@ -297,34 +319,40 @@ struct ConsoleApplication::Parts {
                              [this] { central.Manager().Dispatch(STOP_CONNECTING); },
                              [this](const std::string& line) { form_link.LogVerbose(line); }},
                             &form),
-          status_form({[this] { return authorizer.Authorize(AccessAction::Reconnect); },
+          status_form({[this] {
+                           return MayInterruptFirmwareUpdate() &&
+                                  gate.Authorize(AccessAction::Reconnect);
+                       },
                        [this] {
                            first_start = false;
                            central.Manager().Dispatch(START_CONNECTING);
                        },
-                       [this] { connection_window.ShowModal(); }},
+                       [this] { ShowConnectionSettings(); }},
                       &form),
           status(status_form),
           new_page_form(central.encoder, destination_cursor, central.mirror.after_page_hang_time,
                         &form),
-          destination_editor(central.mirror.destination_container, central.encoder, central.link,
-                             destination_cursor, new_page_form, [this] { ShowOnTop(destinations); },
-                             {}, &form),
-          destinations(central.mirror.destination_container, central.encoder, central.link,
-                       destination_cursor, [this] { ShowOnTop(destination_editor); },
-                       ImportExportOpener(host), {}, &form),
+          destination_editor(
+              central.mirror.destination_container, central.encoder, central.link,
+              destination_cursor, new_page_form, [this] { ShowOnTop(destinations); }, {}, &form),
+          destinations(
+              central.mirror.destination_container, central.encoder, central.link,
+              destination_cursor,
+              [this] {
+                  ShowGranted(destination_editor_guard, [this] { ShowOnTop(destination_editor); });
+              },
+              ImportExportOpener(host), {}, &form),
           settings_file(SettingsFilePath(options.settings_path.value_or(std::string()))),
           form_widget_geometry(form),
           form_geometry(form_widget_geometry),
           status_widget_geometry(status_form),
           status_geometry(status_widget_geometry),
           secret_store(secrets),
-          advanced_radio_props(central.mirror, central.encoder, central.link,
-                               RadioPropsHooks{[this](int macro_number) {
-                                                   macro_editor.ShowMacro(macro_number);
-                                               },
-                                               [this] { return voip.Manager().IsEnabled(); }},
-                               &form),
+          advanced_radio_props(
+              central.mirror, central.encoder, central.link,
+              RadioPropsHooks{[this](int macro_number) { macro_editor.ShowMacro(macro_number); },
+                              [this] { return voip.Manager().IsEnabled(); }},
+              &form),
           advanced_radio_widget_geometry(advanced_radio_props),
           advanced_radio_geometry(advanced_radio_widget_geometry) {
         internal_errors.SetOwner(&form);
@@ -343,6 +371,7 @@ struct ConsoleApplication::Parts {
         central.link.SetFirmwareCheckView(&synchronizer);
         central.Manager().SetFirmwareUpdateSteps(&firmware_update);
         central.encoder.SetErrorSink(&refused_texts);
+        terminal_gateway.SetRefusalSink(&refused_texts);
         central.mirror.AddObserver(&form);
         central.mirror.AddObserver(&command_editor);
         central.mirror.AddObserver(&advanced_radio_props);
@@ -360,6 +389,12 @@ struct ConsoleApplication::Parts {
         central.encoder.SetNetworkSettingsDisplay(&network_settings);
         dvr_ftp_port = options.ftp_port;
         peers.dvr = &dvr_form.Manager();
+        authorizer.SetGrantObserver(&protected_windows);
+        protected_windows.Add(terminal_guard, AccessAction::AccessTerminal);
+        protected_windows.Add(voip_settings_guard, AccessAction::EditVoipSettings);
+        protected_windows.Add(destinations_guard, AccessAction::EditDestinationSettings);
+        protected_windows.Add(destination_editor_guard, AccessAction::EditDestinationSettings);
+        status.SetAccessTracker(&access_tracker);
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
     }
@@ -369,6 +404,31 @@ struct ConsoleApplication::Parts {
         firmware.home_folder = QDir::homePath().toStdString();
         firmware.ftp_port = options.ftp_port;
         return firmware;
+    }
+
+    // Reconnecting or opening the connection settings ends a firmware update in progress, which
+    // can leave the gateway without working firmware: whatever the access settings, the operator
+    // confirms it first.
+    bool MayInterruptFirmwareUpdate() {
+        const ConnectionState state = central.Manager().State();
+        if (state < ConnectionState::StartingFirmwareUpdate ||
+            state > ConnectionState::WaitingToReconnect) {
+            return true;
+        }
+        QMessageBox box(QMessageBox::Warning, "Firmware Update",
+                        "A firmware update is in progress. Stopping it now can leave the gateway "
+                        "without working firmware.\nStop the firmware update?",
+                        QMessageBox::Yes | QMessageBox::No, &form);
+        box.setObjectName("InterruptFirmwareUpdateBox");
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    void ShowConnectionSettings() {
+        if (MayInterruptFirmwareUpdate()) {
+            connection_window.ShowModal();
+        }
     }
 
     // Posted, not run here: the button's window closes before the update's file dialog opens.
@@ -409,13 +469,21 @@ struct ConsoleApplication::Parts {
     DeviceMirrorAccessSettings access_settings{central.mirror};
     PromptOnMainWindow prompt_on_main_window;
     AccessControl authorizer{access_settings, prompt_on_main_window};
+    // Every window and button asks through here.
+    RoutedAuthorizer gate{authorizer};
     TForm1 form;
     RefusedTextReporter refused_texts;
     MainWindowLinkAdaptor form_link;
     ConsoleVoip voip;
     TPasswordRequiredForm password_prompt{&form};
     LogoutMenuItem logout_item{form};
-    TChangePasswords change_passwords{authorizer, central.encoder, &form};
+    TChangePasswords change_passwords{authorizer, central.encoder,
+                                      [this] {
+                                          return central.Manager().State() ==
+                                                     ConnectionState::Connected &&
+                                                 central.link.SendingEnabled();
+                                      },
+                                      &form};
     TAccessLevelSettingsForm access_levels{access_settings, central.encoder, change_passwords,
                                            &form};
     DeviceMirrorCommandSettings command_settings{central.mirror};
@@ -436,11 +504,11 @@ struct ConsoleApplication::Parts {
     LoggedConnectionStatus status;
     // Group, network, macro and IO settings windows.
     TGroupProps group_props{central.mirror, central.encoder, central.link, &form};
-    TNetworkWizardForm network_wizard{central.mirror,
-                                      central.encoder,
-                                      {[this] { network_settings.accept(); },
-                                       [this] { status_form.ShowWindow(); }},
-                                      &form};
+    TNetworkWizardForm network_wizard{
+        central.mirror,
+        central.encoder,
+        {[this] { network_settings.accept(); }, [this] { status_form.ShowWindow(); }},
+        &form};
     TCvnNetworkSettingsForm network_settings{central.mirror, central.encoder, central.link,
                                              network_wizard, &form};
     TMacroEditor macro_editor{central.mirror, central.encoder, central.link, &form};
@@ -451,7 +519,7 @@ struct ConsoleApplication::Parts {
     TIndividualDestForm destination_editor;
     TTabbedDestinations destinations;
     TImportExportFrequencyCSVForm import_export_form{
-        central.encoder, central.mirror.destination_container, authorizer, &form};
+        central.encoder, central.mirror.destination_container, gate, &form};
     SettingsFile settings_file;
     WidgetGeometryTarget form_widget_geometry;
     PersistentFormSettingsType form_geometry;
@@ -483,15 +551,15 @@ struct ConsoleApplication::Parts {
                              {}},
                             &form};
     // "Update Firmware" asks for its protected action; the update's first step closes About.
-    TAboutForm about_form{{OwnVersion(),
-                           [this] { return std::string(central.mirror.BuildDateTimeCurrent); },
-                           [this] { update_form.ShowModalCheck(); },
-                           [this] {
-                               if (authorizer.Authorize(AccessAction::UpdateFirmware)) {
-                                   PostStartFirmwareUpdate();
-                               }
-                           }},
-                          &form};
+    TAboutForm about_form{
+        {OwnVersion(), [this] { return std::string(central.mirror.BuildDateTimeCurrent); },
+         [this] { update_form.ShowModalCheck(); },
+         [this] {
+             if (gate.Authorize(AccessAction::UpdateFirmware)) {
+                 PostStartFirmwareUpdate();
+             }
+         }},
+        &form};
     TIncompatibleCVNForm incompatible_form{&form};
     static std::string OwnVersion() {
         return FormatConsoleVersion(console_version::kMajor, console_version::kMinor,
@@ -533,6 +601,25 @@ struct ConsoleApplication::Parts {
          },
          settings.AudioEditorPath, [this](const std::string& line) { form_link.LogVerbose(line); }},
         &form};
+    // Windows opened through a protected action follow the grant that opened them.
+    ProtectedWindows protected_windows{authorizer};
+    GuardedWindow terminal_guard{terminal,
+                                 [this](std::string_view reason) { terminal.Lock(reason); },
+                                 [this] { terminal.Unlock(); }};
+    GuardedWindow voip_settings_guard{voip.SettingsWindow()};
+    GuardedWindow destinations_guard{destinations};
+    GuardedWindow destination_editor_guard{destination_editor};
+    GatewayAccessTracker access_tracker{authorizer, protected_windows, [this] {
+                                            return GatewayReportKey(
+                                                link_settings.tcp, link_settings.tcp
+                                                                       ? link_settings.address
+                                                                       : link_source.ComPortText());
+                                        }};
+    // Opens a window its protected action has just granted.
+    void ShowGranted(ProtectedWindow& guard, const std::function<void()>& show) {
+        protected_windows.Opened(guard);
+        show();
+    }
 #ifdef ZT_HAVE_KEYCHAIN
     // Asked at start-up before the first connect; a locked or slow store holds it up this long
     // once (then the passwords are kept where they are and may be typed).
@@ -558,7 +645,7 @@ ConsoleApplication::~ConsoleApplication() = default;
 // "Connected" (the connection manager ignores it elsewhere).
 std::function<void()> ConsoleApplication::UpdateFirmwareAction() {
     return [this] {
-        if (parts_->authorizer.Authorize(AccessAction::UpdateFirmware)) {
+        if (parts_->gate.Authorize(AccessAction::UpdateFirmware)) {
             parts_->PostStartFirmwareUpdate();
         }
     };
@@ -590,6 +677,14 @@ const ConnectionManager& ConsoleApplication::Manager() const {
 
 const AccessControl& ConsoleApplication::Access() const {
     return parts_->authorizer;
+}
+
+AccessControl& ConsoleApplication::Access() {
+    return parts_->authorizer;
+}
+
+void ConsoleApplication::RouteAuthorization(Authorizer* authorizer) {
+    parts_->gate.Route(authorizer);
 }
 
 QWidget& ConsoleApplication::ConnectionSettingsWindow() {
@@ -746,13 +841,14 @@ bool ConsoleApplication::ProvidesWindow(MenuWindow window) const {
 void ConsoleApplication::ShowWindow(MenuWindow window) {
     switch (window) {
         case MenuWindow::CommunicationsSettings:
-            parts_->connection_window.ShowModal();
+            parts_->ShowConnectionSettings();
             break;
         case MenuWindow::CommunicationsStatus:
             parts_->status_form.ShowWindow();
             break;
         case MenuWindow::Terminal:
-            parts_->terminal.ShowCentredOn(&parts_->form);
+            parts_->ShowGranted(parts_->terminal_guard,
+                                [this] { parts_->terminal.ShowCentredOn(&parts_->form); });
             break;
         case MenuWindow::PasswordSettings:
             parts_->access_levels.exec();
@@ -773,7 +869,8 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             parts_->dvr_form.ShowCentredOn(&parts_->form);
             break;
         case MenuWindow::Destinations:
-            ShowOnTop(parts_->destinations);
+            parts_->ShowGranted(parts_->destinations_guard,
+                                [this] { ShowOnTop(parts_->destinations); });
             break;
         case MenuWindow::DestinationEditor:
             ShowDestinationEditor();
@@ -791,7 +888,8 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
             parts_->about_form.ShowModal();
             break;
         case MenuWindow::VoipSettings:
-            ShowOnTop(parts_->voip.SettingsWindow());
+            parts_->ShowGranted(parts_->voip_settings_guard,
+                                [this] { ShowOnTop(parts_->voip.SettingsWindow()); });
             break;
         case MenuWindow::VoipRouting:
             ShowOnTop(parts_->voip.RoutingWindow());
@@ -852,8 +950,11 @@ void ConsoleApplication::ShowDestinationInGrid(int destination_number) {
     parts_->destinations.GoToDestination(destination_number);
 }
 
+// Every road to the editor passes "Edit Destination Settings" (the grid's was passed when the
+// grid opened).
 void ConsoleApplication::ShowDestinationEditor() {
-    ShowOnTop(parts_->destination_editor);
+    parts_->ShowGranted(parts_->destination_editor_guard,
+                        [this] { ShowOnTop(parts_->destination_editor); });
 }
 
 TTabbedDestinations& ConsoleApplication::DestinationsWindow() {

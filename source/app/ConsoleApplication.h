@@ -11,6 +11,7 @@
 #include "source/ui/main/MainWindowHost.h"
 
 class AccessControl;
+class Authorizer;
 class ConnectionManager;
 class ConsoleVoip;
 class SecretStore;
@@ -36,6 +37,10 @@ public:
     TConnectionStatusForm& StatusWindow();
     const ConnectionManager& Manager() const;
     const AccessControl& Access() const;
+    AccessControl& Access();
+    // Every protected action of the windows and buttons asks this authorizer instead of access
+    // control (null: access control again); a test puts a recorder around access control here.
+    void RouteAuthorization(Authorizer* authorizer);
     // The "Communications Settings" window (for tests and pictures).
     QWidget& ConnectionSettingsWindow();
     // The destination windows (for tests and pictures).

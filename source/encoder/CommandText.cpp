@@ -111,7 +111,20 @@ std::optional<std::string> RefusalReasonForFieldText(std::string_view text) {
 }
 
 std::optional<std::string> RefusalReasonForEscapedText(std::string_view text) {
-    return FrameBreakingReason(text);
+    if (auto reason = FrameBreakingReason(text)) {
+        return reason;
+    }
+    // C1 characters are control characters in Latin-1 too; 0x8A even stands for a line feed in
+    // the gateway's settings text.
+    const auto c1 = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 && byte <= 0x9F;
+    });
+    if (c1 != text.end()) {
+        return FormatCommand("it contains the control character 0x%02X",
+                             static_cast<unsigned>(static_cast<unsigned char>(*c1)));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> RefusalReasonForPassword(std::string_view password) {

@@ -20,8 +20,9 @@ std::string FormatCommand(const char* format, ...) __attribute__((format(printf,
 // would come back in the gateway's reports and be taken for the real thing.
 std::optional<std::string> RefusalReasonForFieldText(std::string_view text);
 
-// As above for the destination record of "N229 0": quotes and backslashes are escaped there, so
-// the double quote is allowed.
+// As above for the destination record of "N229 0" and the terminal's command lines: quotes are
+// allowed (escaped in the record, the command's own in the terminal), while C1 control characters
+// (0x80-0x9F) are refused too.
 std::optional<std::string> RefusalReasonForEscapedText(std::string_view text);
 
 // The gateway keeps 15 characters of a password and its settings text ends one at ">"; a longer

@@ -240,14 +240,24 @@ void ConnectionManager::WaitingForConnection(int event) {
         case UBootBadDataCRC:
         case UBootBadHeaderChecksum:
             main_window_.LogVerbose("Boot problem");
-            if (main_window_.AskYesNo(
-                    "The Firmware seems to be corrupted. OK to start serial recovery?",
-                    "Boot Problem")) {
-                state_ = ConnectionState::StartingFirmwareUpdate;
-            }
+            AskForSerialRecovery();
             break;
         default:
             break;
+    }
+}
+
+void ConnectionManager::AskForSerialRecovery() {
+    const bool checkable = peers_.SerialRecoveryCheckable();
+    std::string question = "The Firmware seems to be corrupted. OK to start serial recovery?";
+    if (!checkable) {
+        question +=
+            "\n\nNo password could be checked: the gateway's access settings were never read in "
+            "this run.";
+    }
+    if (main_window_.AskYesNo(question, "Boot Problem") &&
+        (!checkable || peers_.AuthorizeSerialRecovery())) {
+        state_ = ConnectionState::StartingFirmwareUpdate;
     }
 }
 

@@ -76,6 +76,7 @@ private:
     void NotConnected(int event);
     void OpeningConnection(int event);
     void WaitingForConnection(int event);
+    void AskForSerialRecovery();
     void StartingClient(int event);
     void EnablingMonitoring(int event);
     void PreparingToSynchronize(int event);

@@ -65,6 +65,10 @@ public:
     virtual void CloseSynchronizer() = 0;
     // TFirmwareUpdateProgressForm, hidden when synchronisation finishes.
     virtual void HideFirmwareProgress() = 0;
+    // Serial recovery passes the "Update Firmware" protected action when the gateway's access
+    // settings were read earlier in this run; without them nobody's password can be checked.
+    virtual bool SerialRecoveryCheckable() const = 0;
+    virtual bool AuthorizeSerialRecovery() = 0;
 };
 
 enum class FtpUploadOutcome {

@@ -2,6 +2,7 @@
 // command source: what the console wires in.
 #pragma once
 
+#include "source/encoder/EncoderHooks.h"
 #include "source/link/CommandSink.h"
 #include "source/link/LinkHooks.h"
 #include "source/link/SerialCommClass.h"
@@ -23,9 +24,16 @@ public:
         return mirror_.per_cmd_source_sync_value[source];
     }
     void SendCommandText(std::string_view text) override { link_.SendCommand(text, true); }
+    void SetRefusalSink(EncoderErrorSink* sink) { refusal_sink_ = sink; }
+    void ReportRefusedCommand(std::string_view reason) override {
+        if (refusal_sink_ != nullptr) {
+            refusal_sink_->ReportRefusedText("Terminal", "command", reason);
+        }
+    }
 
 private:
     SerialCommClass& link_;
     const DeviceMirror& mirror_;
     const LinkEventSink& command_source_;
+    EncoderErrorSink* refusal_sink_ = nullptr;
 };

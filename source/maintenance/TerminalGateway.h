@@ -17,4 +17,6 @@ public:
     virtual std::optional<std::uint16_t> ProcessedCounter() const = 0;
     // Sends the text as a framed command followed by the sequence request (expect update).
     virtual void SendCommandText(std::string_view text) = 0;
+    // A typed command the frame check refused: the operator is told, as for any refused text.
+    virtual void ReportRefusedCommand(std::string_view reason) = 0;
 };

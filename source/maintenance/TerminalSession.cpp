@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "source/maintenance/SecretCommands.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\f\v";
@@ -171,6 +173,9 @@ void TerminalSession::Show() {
     ++prompt_generation_;
     state_ = ReplyState::AwaitingEcho;
     Event(ReplyEvent::OtherLine);
+    if (locked_) {
+        SetPrompt("");
+    }
 }
 
 void TerminalSession::Close() {
@@ -180,7 +185,26 @@ void TerminalSession::Close() {
     ++prompt_generation_;
 }
 
+void TerminalSession::Lock(std::string_view reason) {
+    locked_ = true;
+    const bool stopped = stopped_;
+    stopped_ = false;
+    AddLine(reason);
+    stopped_ = stopped;
+    SetPrompt("");
+}
+
+void TerminalSession::Unlock() {
+    if (locked_) {
+        locked_ = false;
+        SetPrompt(terminal::kPrompt);
+    }
+}
+
 void TerminalSession::Enter(std::string_view line) {
+    if (locked_) {
+        return;
+    }
     // The typed line stays in view as typed (secrets masked), even while output is stopped.
     const bool stopped = stopped_;
     stopped_ = false;
@@ -194,15 +218,23 @@ void TerminalSession::Enter(std::string_view line) {
 
     const std::string command = terminal::PrepareCommandLine(line);
     const auto first = typed.find_first_not_of(kBlanks);
-    history_.Add(first == std::string_view::npos
-                     ? std::string_view()
-                     : typed.substr(first, typed.find_last_not_of(kBlanks) - first + 1));
+    // Up-arrow brings back what was typed, but never a secret.
+    history_.Add(terminal::MaskSecretCommands(
+        first == std::string_view::npos
+            ? std::string_view()
+            : typed.substr(first, typed.find_last_not_of(kBlanks) - first + 1)));
     if (command == "exit") {
         host_.CloseTerminal();
         return;
     }
     if (command.empty()) {
         Event(ReplyEvent::EmptyEnter);
+        return;
+    }
+    if (const auto refusal = terminal::CommandLineRefusal(command)) {
+        AddLine("Error: Cmd refused, not sending");
+        gateway_.ReportRefusedCommand(*refusal);
+        SetPrompt(terminal::kPrompt);
         return;
     }
     if (!SendPrepared(command, "Error: Cmd too long, not sending")) {
@@ -224,14 +256,23 @@ bool TerminalSession::SendPrepared(const std::string& command, const std::string
 }
 
 void TerminalSession::UploadLines(std::string_view content) {
+    if (locked_) {
+        return;
+    }
     int line_number = 0;
-    ForEachLine(content, [&](std::string_view line) {
+    ForEachLine(terminal::WithoutEndOfFileMark(content), [&](std::string_view line) {
         ++line_number;
         const std::string command = terminal::PrepareCommandLine(line);
         if (command.empty() || command == "exit") {
             return;
         }
         char error[64];
+        if (terminal::CommandLineRefusal(command)) {
+            // One notice per line of a long file would bury the operator; the line says it.
+            std::snprintf(error, sizeof error, "Error: Line %d was refused, omitting", line_number);
+            AddLine(error);
+            return;
+        }
         std::snprintf(error, sizeof error, "Error: Line %d is too long, omitting", line_number);
         SendPrepared(command, error);
     });

@@ -51,6 +51,12 @@ public:
     // Sends every line of an upload file as if entered, in file order, without waiting.
     void UploadLines(std::string_view content);
 
+    // While locked nothing typed or uploaded is sent and no prompt is offered; the reason is
+    // shown even while output is stopped.
+    void Lock(std::string_view reason);
+    void Unlock();
+    bool Locked() const { return locked_; }
+
     void SetVerbose(bool verbose) { verbose_ = verbose; }
     bool Verbose() const { return verbose_; }
     void SetStopped(bool stopped) { stopped_ = stopped; }
@@ -95,4 +101,5 @@ private:
     bool shown_ = false;
     bool verbose_ = false;
     bool stopped_ = false;
+    bool locked_ = false;
 };

@@ -1,6 +1,9 @@
 // The terminal's text rules.
 #include "source/maintenance/TerminalText.h"
 
+#include "source/encoder/CommandText.h"
+#include "source/maintenance/SecretCommands.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,7 +11,6 @@ namespace terminal {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\f\v";
-constexpr std::string_view kMask = "********";
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(kBlanks);
@@ -28,14 +30,14 @@ void MaskValueFrom(std::string& line, std::size_t from) {
         if (close == std::string::npos) {
             close = line.size();
         }
-        line.replace(quote + 1, close - quote - 1, kMask);
+        line.replace(quote + 1, close - quote - 1, kSecretMask);
         return;
     }
     auto end = line.find_first_of(" \t!>", from);
     if (end == std::string::npos) {
         end = line.size();
     }
-    line.replace(from, end - from, kMask);
+    line.replace(from, end - from, kSecretMask);
 }
 
 bool IsSecretScalar(std::string_view line, std::size_t& value_at) {
@@ -45,24 +47,6 @@ bool IsSecretScalar(std::string_view line, std::size_t& value_at) {
             value_at = at + name.size();
             return true;
         }
-    }
-    return false;
-}
-
-// The gateway commands that carry a secret: the password command "194 038 level "text"" and the
-// programming mode codes (commands 557 and 558) set with "N010".
-bool IsSecretCommand(std::string_view line, std::size_t& value_at) {
-    for (std::string_view command : {"194 038 ", "N010 557 ", "N010 558 "}) {
-        const auto at = line.find(command);
-        if (at == std::string_view::npos) {
-            continue;
-        }
-        value_at = at + command.size();
-        if (command == "194 038 ") {
-            // Skip the level digit.
-            value_at = std::min(line.size(), value_at + 1);
-        }
-        return true;
     }
     return false;
 }
@@ -81,6 +65,27 @@ std::string PrepareCommandLine(std::string_view line) {
     return std::string(Trim(text));
 }
 
+std::optional<std::string> CommandLineRefusal(std::string_view command) {
+    if (!command.empty() && command.front() == '!') {
+        command.remove_prefix(1);
+    }
+    if (!command.empty() && command.back() == '!') {
+        command.remove_suffix(1);
+    }
+    return zircommands::RefusalReasonForEscapedText(command);
+}
+
+bool EndsOrControlsALine(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view WithoutEndOfFileMark(std::string_view content) {
+    if (!content.empty() && content.back() == '\x1a') {
+        content.remove_suffix(1);
+    }
+    return content;
+}
+
 std::string SecretMask::Apply(std::string_view line) {
     std::string result(line);
     if (!line.empty() && line.front() == '[') {
@@ -90,7 +95,7 @@ std::string SecretMask::Apply(std::string_view line) {
         section_.clear();
     }
     std::size_t value_at = 0;
-    if (IsSecretScalar(line, value_at) || IsSecretCommand(line, value_at)) {
+    if (IsSecretScalar(line, value_at)) {
         MaskValueFrom(result, value_at);
     } else if (section_ == "commands" &&
                (line.substr(0, 7) == "i[557]=" || line.substr(0, 7) == "i[558]=")) {
@@ -98,6 +103,8 @@ std::string SecretMask::Apply(std::string_view line) {
         if (code != std::string_view::npos) {
             MaskValueFrom(result, code + 3);
         }
+    } else {
+        result = MaskSecretCommands(line);
     }
     return result;
 }

@@ -18,6 +18,18 @@ inline constexpr std::size_t kMaxUploadFileBytes = 1024 * 1024;
 // from the first ";" on (a comment) removed, and the rest trimmed again.
 std::string PrepareCommandLine(std::string_view line);
 
+// Why a prepared command line cannot be sent (the encoder's frame check), or nothing when it can.
+// The "!" that may open and close the line is the frame the link would add anyway; any other "!"
+// would start a second command.
+std::optional<std::string> CommandLineRefusal(std::string_view command);
+
+// Characters a paste turns into blanks, so one paste is one command line: C0, DEL, C1 and the
+// Unicode line and paragraph separators.
+bool EndsOrControlsALine(char32_t c);
+
+// An upload file's content without the end-of-file mark (0x1A) it may end with.
+std::string_view WithoutEndOfFileMark(std::string_view content);
+
 // Tracks which section of the gateway's persistent text the lines belong to, so that secrets in
 // section rows are recognised; one per text stream.
 class SecretMask {

@@ -2,6 +2,7 @@
 // logins remembered for the session.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 
@@ -123,6 +124,8 @@ TEST_P(AuthorizeTable, ShowsThePromptOnlyWhenNeededAndAcceptsOnlyTheRightPasswor
     FakeAccessSettings settings;
     FakePasswordPrompt prompt;
     AccessControl access(settings, prompt);
+    access.ConnectingTo("gateway A");
+    access.AccessSettingsRead();
     if (row.remembered != Remembered::Nothing) {
         // Log in once with "Stay logged in" at the level to remember.
         const bool admin = row.remembered == Remembered::Admin;
@@ -152,7 +155,20 @@ INSTANTIATE_TEST_SUITE_P(Access, AuthorizeTable, ::testing::ValuesIn(kAuthorizeC
 
 class AccessControlTest : public ::testing::Test {
 protected:
-    AccessControlTest() { access.SetLoginObserver(&observer); }
+    AccessControlTest() {
+        access.SetLoginObserver(&observer);
+        access.ConnectingTo("gateway A");
+        access.AccessSettingsRead();
+    }
+
+    void RememberAdminLogin() {
+        settings.admin_actions = Bit(AccessAction::ResetZora);
+        prompt.typed = {"boss"};
+        prompt.stay_logged_in = true;
+        ASSERT_TRUE(access.Authorize(AccessAction::ResetZora));
+        prompt.typed.clear();
+        prompt.asked.clear();
+    }
 
     FakeAccessSettings settings;
     FakePasswordPrompt prompt;
@@ -245,6 +261,123 @@ TEST_F(AccessControlTest, AnUnknownActionNumberNeedsTheAdministrator) {
     EXPECT_EQ(access.LevelOf(static_cast<AccessAction>(kAccessActionCount)), AccessLevel::Admin);
     EXPECT_EQ(access.LevelOf(static_cast<AccessAction>(-1)), AccessLevel::Admin);
     EXPECT_EQ(access.LevelOf(static_cast<AccessAction>(40)), AccessLevel::Admin);
+}
+
+// Before the current gateway's first full report the mirror holds nothing of it (or another
+// gateway's values): only the console's own actions run, whatever the masks say.
+class UnknownSettingsTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnknownSettingsTable, OnlyTheConsolesOwnActionsRunAndNothingIsAsked) {
+    const auto action = static_cast<AccessAction>(GetParam());
+    const bool console_only =
+        action == AccessAction::Reconnect || action == AccessAction::EditMainPreferences;
+    for (const std::uint32_t admin_actions : {0u, ~0u}) {
+        SCOPED_TRACE(admin_actions);
+        FakeAccessSettings settings;
+        settings.admin_actions = admin_actions;
+        FakePasswordPrompt prompt;
+        prompt.typed = {"boss"};
+        AccessControl access(settings, prompt);
+        access.ConnectingTo("gateway A");
+
+        EXPECT_EQ(access.Authorize(action), console_only);
+
+        EXPECT_TRUE(prompt.asked.empty());
+        EXPECT_EQ(prompt.refusals, console_only ? std::vector<std::string>{}
+                                                : std::vector<std::string>{
+                                                      std::string(kAccessSettingsUnknownMessage)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Access, UnknownSettingsTable, ::testing::Range(0, kAccessActionCount),
+                         [](const auto& info) {
+                             std::string name(
+                                 AccessActionName(static_cast<AccessAction>(info.param)));
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
+
+TEST_F(AccessControlTest, ALostLinkRefusesUntilTheNextReportIsIn) {
+    access.AccessSettingsLost();
+    EXPECT_FALSE(access.Authorize(AccessAction::ChangeGroupSet));
+    access.ConnectingTo("gateway A");
+    EXPECT_FALSE(access.Authorize(AccessAction::ChangeGroupSet));
+    EXPECT_EQ(prompt.refusals.size(), 2u);
+
+    access.AccessSettingsRead();
+    EXPECT_TRUE(access.Authorize(AccessAction::ChangeGroupSet));
+    EXPECT_EQ(prompt.refusals.size(), 2u);
+}
+
+TEST_F(AccessControlTest, AReconnectToTheSameGatewayKeepsTheRememberedLogin) {
+    RememberAdminLogin();
+    access.AccessSettingsLost();
+    access.ConnectingTo("gateway A");
+    access.AccessSettingsRead();
+
+    EXPECT_TRUE(access.Authorize(AccessAction::ResetZora));
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_EQ(observer.told, std::vector<bool>{true});
+}
+
+TEST_F(AccessControlTest, ConnectingToAnotherGatewayForgetsTheRememberedLogin) {
+    RememberAdminLogin();
+    access.ConnectingTo("gateway B");
+    EXPECT_FALSE(access.LoginRemembered());
+    EXPECT_EQ(observer.told, (std::vector<bool>{true, false}));
+    access.AccessSettingsRead();
+
+    EXPECT_FALSE(access.Authorize(AccessAction::ResetZora));
+    EXPECT_EQ(prompt.asked, std::vector<AccessLevel>{AccessLevel::Admin});
+}
+
+TEST_F(AccessControlTest, TheAdministratorIsAskedWhateverTheMasks) {
+    prompt.typed = {"user1"};
+    EXPECT_FALSE(access.AuthorizeAdministrator());
+    EXPECT_EQ(prompt.asked, std::vector<AccessLevel>{AccessLevel::Admin});
+
+    RememberAdminLogin();
+    EXPECT_TRUE(access.AuthorizeAdministrator());
+    EXPECT_TRUE(prompt.asked.empty());
+
+    access.AccessSettingsLost();
+    EXPECT_FALSE(access.AuthorizeAdministrator());
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_EQ(prompt.refusals.size(), 1u);
+}
+
+TEST(SerialRecoveryTest, IsUncheckedWhenNoSettingsOfThisGatewayWereEverRead) {
+    FakeAccessSettings settings;
+    settings.admin_actions = Bit(AccessAction::UpdateFirmware);
+    FakePasswordPrompt prompt;
+    AccessControl access(settings, prompt);
+    access.ConnectingTo("gateway A");
+    EXPECT_FALSE(access.SerialRecoveryCheckable());
+    EXPECT_TRUE(access.AuthorizeSerialRecovery());
+
+    access.AccessSettingsRead();
+    access.ConnectingTo("gateway B");  // the mirror still holds gateway A's settings
+    EXPECT_FALSE(access.SerialRecoveryCheckable());
+    EXPECT_TRUE(access.AuthorizeSerialRecovery());
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST(SerialRecoveryTest, AsksByTheSettingsReadEarlierFromTheSameGateway) {
+    FakeAccessSettings settings;
+    settings.admin_actions = Bit(AccessAction::UpdateFirmware);
+    FakePasswordPrompt prompt;
+    AccessControl access(settings, prompt);
+    access.ConnectingTo("gateway A");
+    access.AccessSettingsRead();
+    access.AccessSettingsLost();
+    access.ConnectingTo("gateway A");
+
+    EXPECT_TRUE(access.SerialRecoveryCheckable());
+    EXPECT_FALSE(access.AuthorizeSerialRecovery());
+    prompt.typed = {"boss"};
+    EXPECT_TRUE(access.AuthorizeSerialRecovery());
+    EXPECT_EQ(prompt.asked, (std::vector<AccessLevel>{AccessLevel::Admin, AccessLevel::Admin}));
+    EXPECT_TRUE(prompt.refusals.empty());
 }
 
 }  // namespace

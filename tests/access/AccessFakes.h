@@ -38,10 +38,12 @@ public:
         }
         return {false, false};
     }
+    void ShowRefusal(std::string_view reason) override { refusals.emplace_back(reason); }
 
     std::vector<std::string> typed;
     bool stay_logged_in = false;
     std::vector<AccessLevel> asked;
+    std::vector<std::string> refusals;
 };
 
 class RecordingLoginObserver : public RememberedLoginObserver {

@@ -47,7 +47,7 @@ protected:
 
     FakePasswordPrompt prompt;
     AccessControl access{access_settings, prompt};
-    TChangePasswords change_passwords{access, encoder};
+    TChangePasswords change_passwords{access, encoder, [] { return true; }};
     TAccessLevelSettingsForm form{access_settings, encoder, change_passwords};
 };
 

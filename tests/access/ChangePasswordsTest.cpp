@@ -38,7 +38,7 @@ protected:
 
     FakePasswordPrompt prompt;
     AccessControl access{access_settings, prompt};
-    TChangePasswords form{access, encoder};
+    TChangePasswords form{access, encoder, [] { return true; }};
 };
 
 TEST_P(ChangePasswordsTable, ShowsTheOutcomeSendsOnlyWhenAllowedAndEmptiesEveryBox) {
@@ -128,7 +128,7 @@ class ChangePasswordsTest : public AccessWindowsTest {
 protected:
     FakePasswordPrompt prompt;
     AccessControl access{access_settings, prompt};
-    TChangePasswords form{access, encoder};
+    TChangePasswords form{access, encoder, [] { return true; }};
 };
 
 TEST_F(ChangePasswordsTest, ClosingEmptiesEveryBox) {

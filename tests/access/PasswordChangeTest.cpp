@@ -20,6 +20,7 @@ struct PasswordChangeCase {
     std::string retyped;
     std::string_view message;
     std::string wire;  // empty: nothing sent
+    bool gateway_connected = true;
 };
 
 void PrintTo(const PasswordChangeCase& row, std::ostream* out) {
@@ -30,6 +31,8 @@ const std::string k15 = "abcdefghijklmno";
 const std::string k16 = "abcdefghijklmnop";
 
 const PasswordChangeCase kCases[] = {
+    {"NotConnectedSendsNothingAndSaysSo", AccessLevel::User, "user1", "new", "new",
+     kNotConnectedMessage, "", false},
     {"UserChanged", AccessLevel::User, "user1", "new", "new", kPasswordChangedMessage,
      "!194 038 1 \"new\"!N236 1!"},
     {"AdminChanged", AccessLevel::Admin, "boss", "chief", "chief", kPasswordChangedMessage,
@@ -72,8 +75,8 @@ TEST_P(PasswordChangeTable, ToldTheOutcomeAndSentOnlyWhenEveryCheckPasses) {
     PersistenceBuffer buffer;
     CommandEncoder encoder(sink, mirrored, buffer);
 
-    const std::string message =
-        ChangePassword(access, encoder, row.level, row.old_password, row.new_password, row.retyped);
+    const std::string message = ChangePassword(access, encoder, row.gateway_connected, row.level,
+                                               row.old_password, row.new_password, row.retyped);
 
     EXPECT_EQ(message, row.message);
     EXPECT_EQ(sink.wire, row.wire);

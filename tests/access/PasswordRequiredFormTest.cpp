@@ -18,6 +18,8 @@ protected:
             "<user_password=\"user1\">\n<admin_password=\"boss\">\n<user_actions=2>\n"
             "<admin_actions=16>\n");  // Change Group Set: USER; Reset ZORA: ADMIN
         access.SetLoginObserver(&observer);
+        access.ConnectingTo("gateway");
+        access.AccessSettingsRead();
     }
 
     // Types each text and presses OK; a text that is refused gets its message box answered.
@@ -108,6 +110,15 @@ TEST_F(PasswordRequiredFormTest, ACharacterOutsideLatin1MatchesNothing) {
     TypeAtThePrompt({QString::fromUtf8("boss\u20AC"), "boss"}, false);
     EXPECT_TRUE(access.Authorize(AccessAction::ResetZora));
     EXPECT_EQ(message_boxes.texts.size(), 1u);
+}
+
+TEST_F(PasswordRequiredFormTest, UnreadSettingsAreRefusedWithTheReasonAndWithoutAPrompt) {
+    access.AccessSettingsLost();
+    EXPECT_FALSE(access.Authorize(AccessAction::ChangeGroupSet));
+    EXPECT_EQ(message_boxes.texts,
+              std::vector<QString>{QString::fromLatin1(kAccessSettingsUnknownMessage.data(),
+                                                       kAccessSettingsUnknownMessage.size())});
+    EXPECT_TRUE(labels.empty());
 }
 
 }  // namespace

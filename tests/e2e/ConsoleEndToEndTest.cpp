@@ -47,29 +47,6 @@ constexpr int kGroup2Mask = (1 << 2) | (1 << 4);
 
 // The console's settings file: one saved telnet connection to the simulator, selected, so the
 // console connects at its first show. The password in the file stands for a remembered one.
-// Answers the next modal window of the given name once, as the operator would.
-class ModalAnswer {
-public:
-    ModalAnswer(QString name, std::function<void(QWidget&)> answer)
-        : name_(std::move(name)), answer_(std::move(answer)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!answered_ && modal != nullptr && modal->objectName() == name_) {
-                answered_ = true;
-                answer_(*modal);
-            }
-        });
-        timer_.start(50);
-    }
-    bool Answered() const { return answered_; }
-
-private:
-    QString name_;
-    std::function<void(QWidget&)> answer_;
-    QTimer timer_;
-    bool answered_ = false;
-};
-
 }  // namespace
 
 class ConsoleEndToEndTest final : public QObject {

@@ -103,8 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RefusalTable,
     testing::Values(RefusalCase{"", false, false}, RefusalCase{"North Hill 2", false, false},
                     RefusalCase{"a;b,c-d\\e", false, false},
-                    RefusalCase{"caf\xE9 \x8A", false, false},  // 8-bit gateway text
-                    RefusalCase{"say \"hi\"", true, false},     // escaped in destination records
+                    RefusalCase{"caf\xE9 \xA0\xFF", false, false},  // 8-bit gateway text
+                    // C1 controls: the settings text's line feed 0x8A, NEL 0x85
+                    RefusalCase{"caf\xE9 \x8A", false, true},
+                    RefusalCase{"a\x85"
+                                "b",
+                                false, true},
+                    RefusalCase{"\x80\x9F", false, true},
+                    RefusalCase{"say \"hi\"", true, false},  // escaped in destination records
                     RefusalCase{"stop!", true, true}, RefusalCase{"a\rb", true, true},
                     RefusalCase{"a\nb", true, true}, RefusalCase{"a\tb", true, true},
                     RefusalCase{std::string("a\0b", 3), true, true},

@@ -731,6 +731,33 @@ TEST_F(ConnectionManagerTest, DamagedImageOffersSerialRecovery) {
     }
 }
 
+// Serial recovery passes "Update Firmware" when the gateway's access settings were read in this
+// run; when none were, the question says that nobody's password was checked.
+TEST_F(ConnectionManagerTest, SerialRecoveryIsAuthorisedWhenItCanBe) {
+    struct Row {
+        bool checkable;
+        bool granted;
+        bool recovers;
+    };
+    for (const Row row : {Row{true, false, false}, Row{true, true, true}, Row{false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << row.checkable << row.granted);
+        shell_prompt = "";
+        main_window.answer_yes = true;
+        firmware.image_chosen = false;
+        peers.recovery_checkable = row.checkable;
+        peers.recovery_granted = row.granted;
+        peers.recovery_asked = 0;
+        Run(START_CONNECTING);
+        port.Receive("## Bad Data CRC\n");
+        const bool says_unchecked =
+            main_window.questions.back().find("No password could be checked") != std::string::npos;
+        EXPECT_EQ(says_unchecked, !row.checkable);
+        EXPECT_EQ(peers.recovery_asked, row.checkable ? 1 : 0);
+        EXPECT_EQ(firmware.calls.size(), row.recovers ? 1u : 0u);
+        firmware.calls.clear();
+    }
+}
+
 TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
     ConnectSerially();
     port.writes.clear();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -207,6 +208,84 @@ TEST_F(CommunicationsFormTest, SaveLogWritesTheShownLines) {
     QFile file(dialogs.save_name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "one\ntwo\nZORA>\n");
+}
+
+// Every place the terminal keeps text: the shown lines, the history, the gateway's echo (shown
+// with Verbose) and Save Log with the line still being typed.
+struct SecretLine {
+    const char* name;
+    QString typed;
+    QString secret;
+};
+
+class SecretLineTest : public CommunicationsFormTest,
+                       public ::testing::WithParamInterface<SecretLine> {
+protected:
+    void ExpectNoSecret(const QString& text, const char* where) {
+        EXPECT_FALSE(text.contains(GetParam().secret)) << where << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains("********")) << where << ": " << text.toStdString();
+    }
+};
+
+TEST_P(SecretLineTest, NeverShowsOrStoresTheSecret) {
+    const SecretLine& row = GetParam();
+    form.Memo()->SetTypedText(row.typed);
+    Press(Qt::Key_Return);
+    // A tab is a control character to the frame check: that line is refused, not sent.
+    EXPECT_EQ(gateway.sent.size() + gateway.refusals.size(), 1u);
+    ExpectNoSecret(Text(), "display");
+
+    const std::string echo = "ZORA>!" + row.typed.toStdString() + "!\n[OK]\n";
+    form.Session().Received(echo);
+    gateway.CatchUp();
+    Action("mnuVerbose")->trigger();
+    form.Session().Received(echo);
+    ExpectNoSecret(Text(), "echo");
+
+    Press(Qt::Key_Up);
+    ExpectNoSecret(form.Memo()->InputLine(), "history");
+
+    form.Memo()->SetTypedText(row.typed);
+    dialogs.save_name = folder.filePath("log.txt");
+    Action("mnuSaveLog")->trigger();
+    QFile file(dialogs.save_name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromLatin1(file.readAll());
+    ExpectNoSecret(saved, "Save Log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SecretLineTest,
+    ::testing::Values(SecretLine{"Unquoted", "194 038 1 hunter2", "hunter2"},
+                      SecretLine{"TwoBlanks", "194  038  2  hunter2", "hunter2"},
+                      SecretLine{"Tabs", "194\t038\t1\thunter2", "hunter2"},
+                      SecretLine{"QuotedWithBlanks", "194 038 2 \"hunter two\"", "hunter"},
+                      SecretLine{"Framed", "!194 038 1 hunter2!", "hunter2"},
+                      SecretLine{"ProgrammingCode", "N010 557 *73#", "*73#"},
+                      SecretLine{"ProgrammingCodeQuotedLowerCase", "n010   558 \"9#9\"", "9#9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommunicationsFormTest, APasteIsOneLineWhateverControlCharactersItHolds) {
+    QApplication::clipboard()->setText(QStringLiteral("N223\r\n035\x1b\x7f\u0085\u2029N215"));
+    form.Memo()->moveCursor(QTextCursor::End);
+    form.Memo()->paste();
+    EXPECT_EQ(form.Memo()->InputLine(), QStringLiteral("ZORA>N223  035    N215"));
+    EXPECT_EQ(form.Memo()->document()->blockCount(), 1);
+}
+
+TEST_F(CommunicationsFormTest, ALockedWindowTakesNoInput) {
+    form.Lock("Logged out.");
+    EXPECT_TRUE(form.Memo()->isReadOnly());
+    EXPECT_FALSE(Action("mnuUploadConfigFile")->isEnabled());
+    form.Memo()->SetTypedText("N223");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Up);
+    EXPECT_THAT(gateway.sent, IsEmpty());
+    EXPECT_EQ(Text(), "Logged out.\nN223");
+
+    form.Unlock();
+    EXPECT_FALSE(form.Memo()->isReadOnly());
+    EXPECT_TRUE(Action("mnuUploadConfigFile")->isEnabled());
 }
 
 TEST_F(CommunicationsFormTest, TimeStampsPrefixEveryShownLine) {

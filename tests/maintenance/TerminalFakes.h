@@ -18,12 +18,14 @@ public:
         sent.emplace_back(text);
         ++update_counter;
     }
+    void ReportRefusedCommand(std::string_view reason) override { refusals.emplace_back(reason); }
     // The gateway has processed everything sent so far.
     void CatchUp() { processed = update_counter; }
 
     std::uint16_t update_counter = 0;
     std::optional<std::uint16_t> processed = 0;
     std::vector<std::string> sent;
+    std::vector<std::string> refusals;
 };
 
 class FakeTerminalHost final : public TerminalHost {

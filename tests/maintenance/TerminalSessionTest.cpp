@@ -62,7 +62,9 @@ struct LengthCase {
     std::size_t length;
     bool sent;
 };
-void PrintTo(const LengthCase& row, std::ostream* out) { *out << row.length << " characters"; }
+void PrintTo(const LengthCase& row, std::ostream* out) {
+    *out << row.length << " characters";
+}
 
 class CommandLengthTest : public TerminalSessionTest,
                           public ::testing::WithParamInterface<LengthCase> {};
@@ -100,7 +102,9 @@ struct ReplyCase {
     bool prompt;
     ReplyState state;
 };
-void PrintTo(const ReplyCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ReplyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ReplyFilterTest : public TerminalSessionTest,
                         public ::testing::WithParamInterface<ReplyCase> {};
@@ -264,6 +268,40 @@ TEST_F(TerminalSessionTest, TypedPasswordsAreMaskedInTheShownLine) {
     Type("194 038 1 \"hunter2\"");
     EXPECT_THAT(gateway.sent, ElementsAre("194 038 1 \"hunter2\""));
     EXPECT_THAT(Shown(), ElementsAre("ZORA>194 038 1 \"********\""));
+}
+
+// The encoder's frame check: a "!" inside would start a second command on the gateway.
+TEST_F(TerminalSessionTest, ALineThatWouldBeTwoCommandsIsRefusedWhileTheFrameIsKept) {
+    Type("N223 ! 035");
+    Type("N204 01 \"\x85\"");
+    EXPECT_THAT(gateway.sent, IsEmpty());
+    EXPECT_EQ(gateway.refusals.size(), 2u);
+    EXPECT_THAT(Shown(), ElementsAre("ZORA>N223 ! 035", "Error: Cmd refused, not sending",
+                                     "ZORA>N204 01 \"\x85\"", "Error: Cmd refused, not sending"));
+    EXPECT_EQ(session.Prompt(), "ZORA>");
+
+    Type("!N223!");
+    EXPECT_THAT(gateway.sent, ElementsAre("!N223!"));
+}
+
+TEST_F(TerminalSessionTest, UploadRefusesEveryLineTheFrameCheckRefusesAndSkipsTheEndOfFileMark) {
+    session.UploadLines("N223 ! 035\nN204 01 \"A\"\n!N223!\n\x1a");
+    EXPECT_THAT(gateway.sent, ElementsAre("N204 01 \"A\"", "!N223!"));
+    EXPECT_THAT(Shown(), ElementsAre("Error: Line 1 was refused, omitting"));
+}
+
+TEST_F(TerminalSessionTest, ALockedTerminalSendsNothingAndOffersNoPrompt) {
+    session.Lock("Logged out.");
+    EXPECT_THAT(Shown(), ElementsAre("Logged out."));
+    EXPECT_EQ(session.Prompt(), "");
+    Type("N223");
+    session.UploadLines("N223\n");
+    EXPECT_THAT(gateway.sent, IsEmpty());
+
+    session.Unlock();
+    EXPECT_EQ(session.Prompt(), "ZORA>");
+    Type("N223");
+    EXPECT_THAT(gateway.sent, ElementsAre("N223"));
 }
 
 TEST_F(TerminalSessionTest, UploadSendsEveryLineInOrderAndReportsLongLines) {

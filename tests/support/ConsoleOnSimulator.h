@@ -1,5 +1,6 @@
 // What the tests that run the whole console against the gateway simulator share: its settings
-// file, its command line, and a watch that notes and closes message boxes.
+// file, its command line, a watch that notes and closes message boxes, and an operator who
+// answers one modal window.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,4 +92,27 @@ public:
 private:
     QTimer timer_;
     QStringList texts_;
+};
+
+// Answers the next modal window of the given name once, as the operator would.
+class ModalAnswer {
+public:
+    ModalAnswer(QString name, std::function<void(QWidget&)> answer)
+        : name_(std::move(name)), answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!answered_ && modal != nullptr && modal->objectName() == name_) {
+                answered_ = true;
+                answer_(*modal);
+            }
+        });
+        timer_.start(50);
+    }
+    bool Answered() const { return answered_; }
+
+private:
+    QString name_;
+    std::function<void(QWidget&)> answer_;
+    QTimer timer_;
+    bool answered_ = false;
 };

@@ -14,9 +14,15 @@ public:
         return !refuse_all && refused.count(action) == 0;
     }
 
+    bool AuthorizeAdministrator() override {
+        ++administrator_asked;
+        return !refuse_all;
+    }
+
     void RefuseAll() { refuse_all = true; }
 
     std::vector<AccessAction> asked;
     std::set<AccessAction> refused;
     bool refuse_all = false;
+    int administrator_asked = 0;
 };

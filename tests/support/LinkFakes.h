@@ -266,8 +266,16 @@ public:
     void ShowSynchronizer() override { ++synchronizer_shown; }
     void CloseSynchronizer() override { ++synchronizer_closed; }
     void HideFirmwareProgress() override { ++progress_hidden; }
+    bool SerialRecoveryCheckable() const override { return recovery_checkable; }
+    bool AuthorizeSerialRecovery() override {
+        ++recovery_asked;
+        return recovery_granted;
+    }
 
     std::vector<bool> voip_connected;
+    bool recovery_checkable = true;
+    bool recovery_granted = true;
+    int recovery_asked = 0;
     bool dvr_open = false;
     int dvr_disconnects = 0;
     bool synchronizer_closed_once = false;

@@ -36,8 +36,11 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& name) {
 }  // namespace
 
 TChangePasswords::TChangePasswords(const PasswordChecker& checker, CommandEncoder& encoder,
-                                   QWidget* parent)
-    : QDialog(parent), checker_(checker), encoder_(encoder) {
+                                   std::function<bool()> gateway_connected, QWidget* parent)
+    : QDialog(parent),
+      checker_(checker),
+      encoder_(encoder),
+      gateway_connected_(std::move(gateway_connected)) {
     setObjectName("ChangePasswords");
     setWindowTitle("Manage Passwords");
     setModal(true);
@@ -96,8 +99,9 @@ void TChangePasswords::bDoneClick() {
 
 void TChangePasswords::Change(AccessLevel level, const LevelBoxes& boxes) {
     const std::string message = ChangePassword(
-        checker_, encoder_, level, PasswordBytes(boxes.old_password->text()),
-        PasswordBytes(boxes.new_password->text()), PasswordBytes(boxes.retyped_password->text()));
+        checker_, encoder_, gateway_connected_ && gateway_connected_(), level,
+        PasswordBytes(boxes.old_password->text()), PasswordBytes(boxes.new_password->text()),
+        PasswordBytes(boxes.retyped_password->text()));
     EmptyAllBoxes();
     QMessageBox box(QMessageBox::Information, windowTitle(), QString::fromStdString(message),
                     QMessageBox::Ok, this);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "source/access/AccessControl.h"
 
@@ -13,8 +14,9 @@ class TChangePasswords final : public QDialog {
     Q_OBJECT
 
 public:
+    // gateway_connected: whether a command sent now reaches the gateway.
     TChangePasswords(const PasswordChecker& checker, CommandEncoder& encoder,
-                     QWidget* parent = nullptr);
+                     std::function<bool()> gateway_connected, QWidget* parent = nullptr);
 
     void bUserChangeClick();
     void bAdminChangeClick();
@@ -37,6 +39,7 @@ private:
 
     const PasswordChecker& checker_;
     CommandEncoder& encoder_;
+    std::function<bool()> gateway_connected_;
     LevelBoxes user_{};
     LevelBoxes admin_{};
     QPushButton* bUserChange = nullptr;

@@ -60,6 +60,14 @@ PasswordPromptOutcome TPasswordRequiredForm::Ask(AccessLevel level,
     return {accepted_, accepted_ && cbRememberPassword->isChecked()};
 }
 
+void TPasswordRequiredForm::ShowRefusal(std::string_view reason) {
+    QMessageBox box(QMessageBox::Information, windowTitle(), FromGatewayText(reason),
+                    QMessageBox::Ok, parentWidget());
+    box.setObjectName("AccessRefusalBox");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void TPasswordRequiredForm::bOKClick() {
     // A character the gateway's 8-bit text cannot hold matches no password.
     const auto typed = ToGatewayText(ePassword->text());

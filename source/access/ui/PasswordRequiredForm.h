@@ -18,6 +18,7 @@ public:
     explicit TPasswordRequiredForm(QWidget* parent = nullptr);
 
     PasswordPromptOutcome Ask(AccessLevel level, const PasswordChecker& checker) override;
+    void ShowRefusal(std::string_view reason) override;
 
     void bOKClick();
     void bCancelClick();

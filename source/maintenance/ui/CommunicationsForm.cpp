@@ -14,6 +14,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "source/maintenance/SecretCommands.h"
 #include "source/maintenance/TerminalText.h"
 #include "source/maintenance/ui/MaxShownLinesForm.h"
 #include "source/maintenance/ui/TerminalEdit.h"
@@ -123,6 +124,20 @@ void TCommunicationsForm::LogVerbose(std::string_view text) {
 void TCommunicationsForm::ReceiveText(std::string_view text) {
     session_.Received(text);
     ScheduleRender();
+}
+
+void TCommunicationsForm::Lock(std::string_view reason) {
+    session_.Lock(reason);
+    Memo1->setReadOnly(true);
+    mnuUploadConfigFile->setEnabled(false);
+    Render();
+}
+
+void TCommunicationsForm::Unlock() {
+    session_.Unlock();
+    Memo1->setReadOnly(false);
+    mnuUploadConfigFile->setEnabled(true);
+    Render();
 }
 
 void TCommunicationsForm::SetMaxLines(int limit) {
@@ -266,6 +281,9 @@ void TCommunicationsForm::Render() {
 }
 
 void TCommunicationsForm::Memo1EnterPressed(const QString& input_line) {
+    if (session_.Locked()) {
+        return;
+    }
     const auto line = ToGatewayText(input_line);
     if (!line) {
         Dialogs().ShowMessage(this, QStringLiteral("Terminal"),
@@ -280,6 +298,9 @@ void TCommunicationsForm::Memo1EnterPressed(const QString& input_line) {
 }
 
 void TCommunicationsForm::Memo1HistoryRequested(bool older) {
+    if (session_.Locked()) {
+        return;
+    }
     auto& history = session_.History();
     std::optional<std::string> recalled;
     if (older) {
@@ -331,9 +352,10 @@ void TCommunicationsForm::mnuSaveLogClick() {
         for (const TerminalLine& line : session_.Lines().Lines()) {
             file.write((LineText(line) + QLatin1Char('\n')).toLatin1());
         }
-        const QString input = Memo1->InputLine();
-        if (!input.isEmpty()) {
-            file.write((input + QLatin1Char('\n')).toLatin1());
+        // The unsent input line may hold a password being typed.
+        const std::string input = Memo1->InputLine().toLatin1().toStdString();
+        if (!input.empty()) {
+            file.write(QByteArray::fromStdString(terminal::MaskSecretCommands(input) + '\n'));
         }
         if (file.commit()) {
             return;

@@ -49,6 +49,10 @@ public:
     bool TimeStamps() const;
     void SetTimeStamps(bool on);
 
+    // Locked, the window keeps showing the gateway's text but takes no input until unlocked.
+    void Lock(std::string_view reason);
+    void Unlock();
+
     // Shows the window centred on the main window.
     void ShowCentredOn(const QWidget* main_window);
 

@@ -90,7 +90,8 @@ void TerminalEdit::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-// Pasted text goes onto the input line as one line.
+// Pasted text goes onto the input line as one line: line ends and other control characters
+// become blanks, so a paste can never be several commands.
 void TerminalEdit::insertFromMimeData(const QMimeData* source) {
     emit AboutToAct();
     if (source == nullptr || !source->hasText() ||
@@ -98,6 +99,10 @@ void TerminalEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     QString text = source->text();
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar& c : text) {
+        if (terminal::EndsOrControlsALine(c.unicode())) {
+            c = QLatin1Char(' ');
+        }
+    }
     textCursor().insertText(text);
 }

@@ -688,8 +688,11 @@ void TForm1::Destinations1Click() {
 void TForm1::DestinationEditor1Click() {
     ShowGuarded(MenuWindow::DestinationEditor, AccessAction::EditDestinationSettings);
 }
+// The editor shows and changes the programming-mode code: always the administrator's.
 void TForm1::CommandSettings1Click() {
-    ShowGuarded(MenuWindow::CommandSettings, std::nullopt);
+    if (authorizer_.AuthorizeAdministrator()) {
+        host_.ShowWindow(MenuWindow::CommandSettings);
+    }
 }
 void TForm1::IOSettings1Click() {
     ShowGuarded(MenuWindow::IoSettings, std::nullopt);
