@@ -147,6 +147,7 @@ private slots:
             [](ConsoleApplication& console) {
                 auto& box = static_cast<QComboBox&>(MainWindowChild(console, "drpdwnGroupSets"));
                 emit box.lineEdit()->textEdited("Renamed");
+                emit box.lineEdit()->returnPressed();
             },
             action(AccessAction::EditGroupSetName));
         row("port button properties", RightClick("PortButton4"),
