@@ -57,11 +57,7 @@ private:
 
     template <class T>
     T* Child(const char* name) {
-        T* child = Form().findChild<T*>(name);
-        if (child == nullptr) {
-            qFatal("missing control %s", name);
-        }
-        return child;
+        return MainWindowControl<T>(*console_, name);
     }
 
     QStringList CommandsUpToNow() {

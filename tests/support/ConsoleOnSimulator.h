@@ -62,6 +62,17 @@ inline std::optional<QStringList> ConsoleCommandsUpToNow(GatewaySimulator& simul
     });
 }
 
+// A control of the console's main window by its object name; a missing one ends the test program
+// with its name.
+template <class T>
+T* MainWindowControl(ConsoleApplication& console, const char* name) {
+    T* child = console.MainWindow().findChild<T*>(name);
+    if (child == nullptr) {
+        qFatal("missing control %s", name);
+    }
+    return child;
+}
+
 // Ends a whole-console test: the main window's close steps run, then the simulator stops.
 inline void CloseConsoleThenSimulator(std::unique_ptr<ConsoleApplication>& console,
                                       std::unique_ptr<GatewaySimulator>& simulator) {

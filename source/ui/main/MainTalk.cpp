@@ -105,8 +105,9 @@ void TForm1::ScrollBoxTimerTick() {
 // Held as far as the console's own key events go, and, where the windowing system can tell, still
 // down on the keyboard: a release that went elsewhere ends the hold at the next event.
 bool TForm1::SpaceKeyDown() const {
-    const std::optional<bool> physically = physical_keys::SpaceDown();
-    return space_down_ && physically.value_or(true);
+    // Asked only while held: every push-to-talk event (port activity among them) comes here, and
+    // the query is a round trip to the X server.
+    return space_down_ && physical_keys::SpaceDown().value_or(true);
 }
 
 std::uint16_t TForm1::PortActive() const {
