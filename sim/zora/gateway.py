@@ -64,6 +64,14 @@ class Gateway:
         version = self.firmware if ' ' in self.firmware else '%s %s' % (self.firmware, seed.BUILD_DATE)
         self.state.set('BuildDateTimeCurrent', version, notify=False)
 
+    def run_flashed_firmware(self, notify=True):
+        """The version flashed since the last boot becomes the running one."""
+        if self.pending_firmware:
+            self.firmware, self.pending_firmware = self.pending_firmware, None
+            self._set_running_version()
+            if notify:
+                self.state.changed('BuildDateTimeCurrent')
+
     def set_firmware(self, firmware):
         with self.lock:
             self.firmware = firmware
@@ -403,9 +411,7 @@ class Gateway:
         self.state.get('CurrentNetworkConfig').update(copy.deepcopy(self.state.get('NetworkConfigStruct')))
         self.update_network_changed(notify=False)
         self.state.set('persistent_cause_of_reset', 'Reset command', notify=False)
-        if self.pending_firmware:
-            self.firmware, self.pending_firmware = self.pending_firmware, None
-            self._set_running_version()
+        self.run_flashed_firmware(notify=False)
         self.down = False
         for session in list(self.sessions):
             session.on_boot()

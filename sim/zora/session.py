@@ -419,6 +419,8 @@ class ConsoleSession:
             self.mode = 'uboot'
             self.write('\r\n## Booting image at 01000000 ...\r\n%s\r\n' % self.gw.damaged_image + UBOOT_PROMPT)
             return
+        # The kernel comes from flash: an image written since the last boot runs now.
+        self.gw.run_flashed_firmware()
         self.mode = 'busy'
         self.write(KERNEL_BOOT)
         self.gw.schedule(0.5, ('kernel', id(self)), self._kernel_up)

@@ -120,12 +120,19 @@ void ConnectionManager::ProgrammingFlashSerial(int event) {
             firmware_->ProgressSetMaximum(kFlashBarMaximum);
             link_.SendTextPaced(" \r");
             main_window_.LogVerbose("Sending eeprom write 0x1000000 0x80000 0xD80000\r");
+            // The prompt answering the blank line may be read only after this; the flash is
+            // written when a prompt follows the boot loader's echo of the write command.
+            link_.WatchForEcho("eeprom write");
             link_.SendTextPaced("eeprom write 0x1000000 0x80000 0xD80000\r");
             break;
         case TIMER_EXPIRED:
             FlashTick();
             break;
         case BootLoaderPromptHandle:
+            if (!link_.EventFollowsEcho()) {
+                AddLogRow("", "", "<- A prompt from before the write command");
+                break;
+            }
             // The boot loader is back at its prompt: the flash is written.
             firmware_->ProgressSetPercent(100);
             firmware_->ProgressSetStatus("Flash Programming Complete. Resetting...");

@@ -227,6 +227,7 @@ void SerialCommClass::ReceiveText(std::string_view text) {
         buffer_.erase(0, buffer_dead_);
         buffer_dead_ = 0;
     }
+    LookForEcho(text);
     // Appended first: the matcher looks back at the current line and block.
     buffer_.append(text);
     int last_queued = kBlockEnd - 1;
@@ -237,6 +238,35 @@ void SerialCommClass::ReceiveText(std::string_view text) {
     BoundBuffer();
     if (view_ != nullptr) {
         view_->BytesReceived(bytes_received_);
+    }
+}
+
+void SerialCommClass::WatchForEcho(std::string_view text) {
+    echo_text_.assign(text);
+    echo_tail_.clear();
+    echo_end_.reset();
+}
+
+bool SerialCommClass::EventFollowsEcho() const {
+    return echo_end_.has_value() && event_end_ >= *echo_end_;
+}
+
+// Runs before the chunk is matched, so the echo's place is known when its triggers are handled.
+void SerialCommClass::LookForEcho(std::string_view text) {
+    if (echo_text_.empty() || echo_end_.has_value()) {
+        return;
+    }
+    echo_tail_.append(text);
+    const std::size_t found = echo_tail_.find(echo_text_);
+    if (found != std::string::npos) {
+        const std::uint64_t tail_begin = matcher_.Consumed() + text.size() - echo_tail_.size();
+        echo_end_ = tail_begin + found + echo_text_.size();
+        echo_tail_.clear();
+        return;
+    }
+    const std::size_t keep = echo_text_.size() - 1;
+    if (echo_tail_.size() > keep) {
+        echo_tail_.erase(0, echo_tail_.size() - keep);
     }
 }
 
@@ -276,11 +306,16 @@ void SerialCommClass::Matched(int index, std::uint64_t end, int& last_queued) {
     const std::uint64_t begin = end - trigger.text.size();
     const bool counts =
         trigger.event == SynchHandle ? OnBlockFirstLine(begin) : !InBlockValue(begin);
-    if (!counts || last_queued == trigger.event) {
+    // A repeat is still queued when the watched echo came between the two.
+    const bool repeat = last_queued == trigger.event &&
+                        !(echo_end_.has_value() && last_queued_end_ < *echo_end_ &&
+                          begin >= *echo_end_);
+    if (!counts || repeat) {
         return;
     }
-    pending_.push_back({trigger.event, 0});
+    pending_.push_back({trigger.event, end});
     last_queued = trigger.event;
+    last_queued_end_ = end;
 }
 
 // The text after a start marker begins a line, and may begin with "Clear Remote CRC".
@@ -317,8 +352,9 @@ void SerialCommClass::HandlePending() {
         const Pending next = pending_.front();
         pending_.pop_front();
         if (next.event == kBlockEnd) {
-            ExtractBlock(next.end_marker);
+            ExtractBlock(next.at);
         } else {
+            event_end_ = next.at;
             Dispatch(next.event);
         }
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     // Every byte taken by ReceiveText so far; lets the connection manager tell a slow gateway
     // from a silent one.
     std::uint64_t BytesReceived() const { return bytes_received_; }
+    // Looks for the next occurrence of text (the echo of a command about to be sent). A step that
+    // waits for the answer to that command asks EventFollowsEcho() while handling a trigger: a
+    // prompt read late but sent before the command was seen is not its answer.
+    void WatchForEcho(std::string_view text);
+    bool EventFollowsEcho() const;
 
     // CommandSink
     void SendCommand(std::string_view text, bool expect_update) override;
@@ -101,6 +107,7 @@ private:
     void DiscardBefore(std::uint64_t offset);
     void HandleBlock(std::string_view block);
     void CheckRemoteCrc(std::string_view block);
+    void LookForEcho(std::string_view text);
     void Dispatch(int event);
     LinkPort& PortForSettings() const;
 
@@ -140,11 +147,19 @@ private:
     std::uint64_t block_blank_until_ = 0;
     bool block_has_text_ = false;
     struct Pending {
-        int event;                 // a trigger event, or kBlockEnd
-        std::uint64_t end_marker;  // offset of the end marker
+        int event;          // a trigger event, or kBlockEnd
+        std::uint64_t at;   // offset of the end marker; for a trigger, just past its text
     };
     static constexpr int kBlockEnd = -1;
     std::deque<Pending> pending_;
+    // The echo watched for: its text, the stream's last bytes while not yet found (a text split
+    // over two reads), and the offset just past it once found; and where the trigger being
+    // handled ends.
+    std::string echo_text_;
+    std::string echo_tail_;
+    std::optional<std::uint64_t> echo_end_;
+    std::uint64_t event_end_ = 0;
+    std::uint64_t last_queued_end_ = 0;
     // Offsets of the start markers still in the buffer, rising; the oldest leave from the front,
     // many at once (a stream of start markers that never end costs one search per read).
     class OffsetQueue {

@@ -779,8 +779,16 @@ TEST_F(ConnectionManagerTest, SerialFirmwareUpdateRoad) {
     Tick();
     EXPECT_EQ(firmware.user_value, 2.0f);
 
+    // The answer to the blank line sent first, read only after the write command went out: the
+    // flash is still being written.
+    port.Receive("bfin> ");
+    EXPECT_EQ(manager.State(), ProgrammingFlashSerial);
+    EXPECT_EQ(Count("reset\r"), 0);
+
     const int opens = port.open_calls;
-    port.Receive("bfin>");
+    port.Receive("eeprom write 0x1000000 0x80000 0xD80000\r\nEEPROM @0x0 write: ... ");
+    EXPECT_EQ(manager.State(), ProgrammingFlashSerial);
+    port.Receive("done\r\nbfin> ");
     EXPECT_EQ(manager.State(), WaitingToReconnect);
     EXPECT_EQ(Count("reset\r"), 1);
     EXPECT_EQ(port.open_calls, opens + 1);

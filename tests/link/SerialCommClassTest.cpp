@@ -103,6 +103,24 @@ TEST_F(SerialCommClassTest, RepeatedTriggerWithinOneReadIsRaisedOnce) {
     EXPECT_EQ(TakeEvents(), (std::vector<int>{BootLoaderPromptHandle, BootLoaderPromptHandle}));
 }
 
+// A prompt answers a command only when it follows the command's echo: one read before the echo
+// was sent, the echo split over two reads, or all of it in a single read.
+TEST_F(SerialCommClassTest, APromptFollowsTheWatchedEchoOnlyWhenItComesAfterIt) {
+    OpenSerial();
+    std::vector<bool> follows;
+    sink.on_event = [&](int) { follows.push_back(link.EventFollowsEcho()); };
+    link.WatchForEcho("eeprom write");
+    port.Receive("bfin> ");
+    port.Receive("bfin> eepr");
+    port.Receive("om write 0x1000000\r\nEEPROM ... done\r\nbfin> ");
+    EXPECT_EQ(follows, (std::vector<bool>{false, false, true}));
+
+    follows.clear();
+    link.WatchForEcho("eeprom write");
+    port.Receive("bfin> eeprom write 0x1000000\r\ndone\r\nbfin> ");
+    EXPECT_EQ(follows, (std::vector<bool>{false, true}));
+}
+
 // Telnet pads a carriage return with a NUL; only the NUL bytes go, the rest of the read counts.
 TEST_F(SerialCommClassTest, NulBytesAreDroppedAndTheRestOfTheReadKept) {
     OpenSerial();

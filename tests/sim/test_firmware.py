@@ -113,6 +113,11 @@ class SerialRoadTest(test_console.SerialTest):
         self.read_until('done')
         with open(firmware.flash_path(self.gw), 'rb') as f:
             self.assertEqual(f.read(), image)
+        # Booting from the prompt starts what is now in flash.
+        self.read_until('bfin>')
+        self.write('run bootcmd\r')
+        self.read_until('root:~>')
+        self.assertTrue(self.gw.state.get('BuildDateTimeCurrent').startswith('V3.21 '))
 
 
 if __name__ == '__main__':
