@@ -307,9 +307,9 @@ void SerialCommClass::Matched(int index, std::uint64_t end, int& last_queued) {
     const bool counts =
         trigger.event == SynchHandle ? OnBlockFirstLine(begin) : !InBlockValue(begin);
     // A repeat is still queued when the watched echo came between the two.
-    const bool repeat = last_queued == trigger.event &&
-                        !(echo_end_.has_value() && last_queued_end_ < *echo_end_ &&
-                          begin >= *echo_end_);
+    const bool repeat =
+        last_queued == trigger.event &&
+        !(echo_end_.has_value() && last_queued_end_ < *echo_end_ && begin >= *echo_end_);
     if (!counts || repeat) {
         return;
     }

@@ -147,8 +147,8 @@ private:
     std::uint64_t block_blank_until_ = 0;
     bool block_has_text_ = false;
     struct Pending {
-        int event;          // a trigger event, or kBlockEnd
-        std::uint64_t at;   // offset of the end marker; for a trigger, just past its text
+        int event;         // a trigger event, or kBlockEnd
+        std::uint64_t at;  // offset of the end marker; for a trigger, just past its text
     };
     static constexpr int kBlockEnd = -1;
     std::deque<Pending> pending_;

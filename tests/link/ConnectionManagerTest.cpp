@@ -739,7 +739,8 @@ TEST_F(ConnectionManagerTest, SerialRecoveryIsAuthorisedWhenItCanBe) {
         bool granted;
         bool recovers;
     };
-    for (const Row row : {Row{true, false, false}, Row{true, true, true}, Row{false, false, true}}) {
+    for (const Row row :
+         {Row{true, false, false}, Row{true, true, true}, Row{false, false, true}}) {
         SCOPED_TRACE(testing::Message() << row.checkable << row.granted);
         shell_prompt = "";
         main_window.answer_yes = true;
