@@ -95,7 +95,7 @@ public:
     // recover the gateway.
     bool SerialRecoveryCheckable() const;
     // "Update Firmware" by those earlier settings; true when they cannot be checked.
-    bool AuthorizeSerialRecovery();
+    bool AuthorizeSerialRecovery() override;
 
     AccessLevel LevelOf(AccessAction action) const override;
     bool UserRemembered() const { return user_remembered_; }

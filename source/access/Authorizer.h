@@ -34,6 +34,9 @@ public:
     // The administrator password whatever the masks (unless remembered): for windows that show
     // or change secrets no protected action covers.
     virtual bool AuthorizeAdministrator() = 0;
+    // "Update Firmware" for recovering a gateway stuck in its boot loader: with no access
+    // settings ever read from it in this run there is no password to check, and it passes.
+    virtual bool AuthorizeSerialRecovery() = 0;
 };
 
 // Every action may run: the console's behaviour while no access control is wired in.
@@ -41,4 +44,5 @@ class PermitAllAuthorizer final : public Authorizer {
 public:
     bool Authorize(AccessAction) override { return true; }
     bool AuthorizeAdministrator() override { return true; }
+    bool AuthorizeSerialRecovery() override { return true; }
 };

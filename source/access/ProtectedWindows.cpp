@@ -2,13 +2,21 @@
 #include "source/access/ProtectedWindows.h"
 
 void ProtectedWindows::Add(ProtectedWindow& window, AccessAction action) {
-    entries_.push_back({&window, action, AccessLevel::Anybody, Lock::None});
+    entries_.push_back({&window, action, AccessLevel::Anybody, AccessLevel::Anybody, Lock::None});
+}
+
+void ProtectedWindows::AddAtLevel(ProtectedWindow& window, AccessLevel level) {
+    entries_.push_back({&window, std::nullopt, level, AccessLevel::Anybody, Lock::None});
+}
+
+AccessLevel ProtectedWindows::LevelNeeded(const Entry& entry) const {
+    return entry.action ? levels_.LevelOf(*entry.action) : entry.fixed_level;
 }
 
 void ProtectedWindows::Opened(ProtectedWindow& window) {
     for (Entry& entry : entries_) {
         if (entry.window == &window) {
-            entry.granted = levels_.LevelOf(entry.action);
+            entry.granted = LevelNeeded(entry);
             entry.lock = Lock::None;
             window.Unlock();
         }
@@ -45,7 +53,7 @@ void ProtectedWindows::SettingsRead() {
         if (!entry.window->IsOpen()) {
             continue;
         }
-        if (static_cast<int>(levels_.LevelOf(entry.action)) > static_cast<int>(entry.granted)) {
+        if (static_cast<int>(LevelNeeded(entry)) > static_cast<int>(entry.granted)) {
             if (entry.lock == Lock::None) {
                 LockEntry(entry, Lock::LevelRaised, kLevelRaisedLockMessage);
             } else if (entry.lock == Lock::LinkLost) {

@@ -3,6 +3,7 @@
 // the link is down, and take input again only once the action may run again.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     explicit ProtectedWindows(const ActionLevels& levels) : levels_(levels) {}
 
     void Add(ProtectedWindow& window, AccessAction action);
+    // A window that always asks for the same level, whatever the gateway's masks.
+    void AddAtLevel(ProtectedWindow& window, AccessLevel level);
     // The window's action was just authorised and the window opened (again).
     void Opened(ProtectedWindow& window);
 
@@ -46,10 +49,13 @@ private:
     enum class Lock { None, GrantWithdrawn, LevelRaised, LinkLost };
     struct Entry {
         ProtectedWindow* window;
-        AccessAction action;
+        std::optional<AccessAction> action;  // none: fixed_level
+        AccessLevel fixed_level;
         AccessLevel granted;
         Lock lock;
     };
+
+    AccessLevel LevelNeeded(const Entry& entry) const;
 
     void LockEntry(Entry& entry, Lock lock, std::string_view reason);
 

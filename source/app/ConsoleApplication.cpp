@@ -153,8 +153,8 @@ private:
 class ConsolePeers final : public ConnectionPeers {
 public:
     ConsolePeers(TSynchronizerForm& synchronizer, TFirmwareUpdateProgressForm& progress,
-                 AccessControl& access)
-        : synchronizer_(synchronizer), progress_(progress), access_(access) {}
+                 AccessControl& access, Authorizer& gate)
+        : synchronizer_(synchronizer), progress_(progress), access_(access), gate_(gate) {}
 
     void SetVoipConnected(bool connected) override {
         if (voip != nullptr) {
@@ -178,7 +178,7 @@ public:
     }
     void HideFirmwareProgress() override { progress_.CloseWindow(); }
     bool SerialRecoveryCheckable() const override { return access_.SerialRecoveryCheckable(); }
-    bool AuthorizeSerialRecovery() override { return access_.AuthorizeSerialRecovery(); }
+    bool AuthorizeSerialRecovery() override { return gate_.AuthorizeSerialRecovery(); }
 
     DvrManager* dvr = nullptr;
     VoIPManager_t* voip = nullptr;
@@ -187,6 +187,7 @@ private:
     TSynchronizerForm& synchronizer_;
     TFirmwareUpdateProgressForm& progress_;
     AccessControl& access_;
+    Authorizer& gate_;
 };
 
 // Access control is built before the main window (which asks it), the prompt window after it (it
@@ -292,7 +293,7 @@ struct ConsoleApplication::Parts {
                         },
                         [this] { update_form.ShowModalCheck(); }},
                        &form),
-          peers(synchronizer, firmware_progress, authorizer),
+          peers(synchronizer, firmware_progress, authorizer, gate),
           firmware_dialogs(&form,
                            [this] {
                                if (close_about_window) {
@@ -394,6 +395,12 @@ struct ConsoleApplication::Parts {
         protected_windows.Add(voip_settings_guard, AccessAction::EditVoipSettings);
         protected_windows.Add(destinations_guard, AccessAction::EditDestinationSettings);
         protected_windows.Add(destination_editor_guard, AccessAction::EditDestinationSettings);
+        protected_windows.Add(access_levels_guard, AccessAction::EditPasswordSettings);
+        protected_windows.AddAtLevel(command_editor_guard, AccessLevel::Admin);
+        protected_windows.Add(network_settings_guard, AccessAction::EditZoraIpSettings);
+        protected_windows.Add(macro_editor_guard, AccessAction::EditMacros);
+        protected_windows.Add(group_props_guard, AccessAction::EditPortGroupSettings);
+        protected_windows.Add(advanced_radio_props_guard, AccessAction::EditPortGroupSettings);
         status.SetAccessTracker(&access_tracker);
         // Everything the main window may ask of its host exists now.
         form.ShowConnectedView(false);
@@ -609,6 +616,12 @@ struct ConsoleApplication::Parts {
     GuardedWindow voip_settings_guard{voip.SettingsWindow()};
     GuardedWindow destinations_guard{destinations};
     GuardedWindow destination_editor_guard{destination_editor};
+    GuardedWindow access_levels_guard{access_levels};
+    GuardedWindow command_editor_guard{command_editor};
+    GuardedWindow network_settings_guard{network_settings};
+    GuardedWindow macro_editor_guard{macro_editor};
+    GuardedWindow group_props_guard{group_props};
+    GuardedWindow advanced_radio_props_guard{advanced_radio_props};
     GatewayAccessTracker access_tracker{authorizer, protected_windows, [this] {
                                             return GatewayReportKey(
                                                 link_settings.tcp, link_settings.tcp
@@ -851,16 +864,20 @@ void ConsoleApplication::ShowWindow(MenuWindow window) {
                                 [this] { parts_->terminal.ShowCentredOn(&parts_->form); });
             break;
         case MenuWindow::PasswordSettings:
-            parts_->access_levels.exec();
+            parts_->ShowGranted(parts_->access_levels_guard,
+                                [this] { parts_->access_levels.exec(); });
             break;
         case MenuWindow::CommandSettings:
-            parts_->command_editor.exec();
+            parts_->ShowGranted(parts_->command_editor_guard,
+                                [this] { parts_->command_editor.exec(); });
             break;
         case MenuWindow::NetworkSettings:
-            parts_->network_settings.ShowModal();
+            parts_->ShowGranted(parts_->network_settings_guard,
+                                [this] { parts_->network_settings.ShowModal(); });
             break;
         case MenuWindow::MacroEditor:
-            parts_->macro_editor.ShowModal();
+            parts_->ShowGranted(parts_->macro_editor_guard,
+                                [this] { parts_->macro_editor.ShowModal(); });
             break;
         case MenuWindow::IoSettings:
             parts_->io_settings.ShowModal();
@@ -904,7 +921,7 @@ void ConsoleApplication::SetGroupPropertiesGroup(int group) {
 }
 
 void ConsoleApplication::ShowGroupPropertiesModal() {
-    parts_->group_props.ShowModal();
+    parts_->ShowGranted(parts_->group_props_guard, [this] { parts_->group_props.ShowModal(); });
 }
 
 TMacroEditor& ConsoleApplication::MacroEditorWindow() {
@@ -935,7 +952,9 @@ bool ConsoleApplication::IsSerialConnection() const {
 }
 
 void ConsoleApplication::OpenAdvancedRadioProperties(int port_index) {
-    parts_->advanced_radio_props.OpenOnPort(port_index);
+    parts_->ShowGranted(parts_->advanced_radio_props_guard, [this, port_index] {
+        parts_->advanced_radio_props.OpenOnPort(port_index);
+    });
 }
 
 void ConsoleApplication::SetAdvancedRadioPortList(const std::vector<int>& ports) {

@@ -8,11 +8,12 @@
 
 #include "source/access/ProtectedWindows.h"
 #include "source/ui/common/GatewayText.h"
+#include "source/ui/common/WindowLock.h"
 
 class GuardedWindow final : public ProtectedWindow {
 public:
-    // Without lock and unlock the window is disabled while the link is down and closed when its
-    // grant is gone.
+    // Without lock and unlock the window takes no input while the link is down (its Done or Close
+    // button still closes it) and is closed when its grant is gone.
     GuardedWindow(QWidget& window, std::function<void(std::string_view)> lock = {},
                   std::function<void()> unlock = {})
         : window_(window), lock_(std::move(lock)), unlock_(std::move(unlock)) {}
@@ -22,9 +23,9 @@ public:
         if (lock_) {
             lock_(reason);
         } else if (reason == kLinkLostLockMessage) {
-            window_.setEnabled(false);
-            window_.setToolTip(FromGatewayText(reason));
+            lock_window_.Lock(FromGatewayText(reason));
         } else {
+            lock_window_.Unlock();
             window_.close();
         }
     }
@@ -33,12 +34,12 @@ public:
             unlock_();
             return;
         }
-        window_.setEnabled(true);
-        window_.setToolTip(QString());
+        lock_window_.Unlock();
     }
 
 private:
     QWidget& window_;
     std::function<void(std::string_view)> lock_;
     std::function<void()> unlock_;
+    WindowLock lock_window_{window_};
 };

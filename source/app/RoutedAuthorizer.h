@@ -10,6 +10,7 @@ public:
     void Route(Authorizer* target) { target_ = target; }
     bool Authorize(AccessAction action) override { return Target().Authorize(action); }
     bool AuthorizeAdministrator() override { return Target().AuthorizeAdministrator(); }
+    bool AuthorizeSerialRecovery() override { return Target().AuthorizeSerialRecovery(); }
 
 private:
     Authorizer& Target() { return target_ != nullptr ? *target_ : access_; }

@@ -255,8 +255,7 @@ void ConnectionManager::AskForSerialRecovery() {
             "\n\nNo password could be checked: the gateway's access settings were never read in "
             "this run.";
     }
-    if (main_window_.AskYesNo(question, "Boot Problem") &&
-        (!checkable || peers_.AuthorizeSerialRecovery())) {
+    if (main_window_.AskYesNo(question, "Boot Problem") && peers_.AuthorizeSerialRecovery()) {
         state_ = ConnectionState::StartingFirmwareUpdate;
     }
 }

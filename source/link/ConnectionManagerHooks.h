@@ -66,7 +66,8 @@ public:
     // TFirmwareUpdateProgressForm, hidden when synchronisation finishes.
     virtual void HideFirmwareProgress() = 0;
     // Serial recovery passes the "Update Firmware" protected action when the gateway's access
-    // settings were read earlier in this run; without them nobody's password can be checked.
+    // settings were read earlier in this run; without them nobody's password can be checked and
+    // it passes (Authorizer::AuthorizeSerialRecovery).
     virtual bool SerialRecoveryCheckable() const = 0;
     virtual bool AuthorizeSerialRecovery() = 0;
 };

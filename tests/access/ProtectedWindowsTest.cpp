@@ -125,3 +125,18 @@ TEST_F(ProtectedWindowsTest, AWindowOpenToAnybodyStaysOpenOnLogoutAndClosedWindo
 }
 
 }  // namespace
+
+// A window that always asks for the administrator (the command editor) closes on Logout whatever
+// the masks, and a new report never counts as raising it.
+TEST_F(ProtectedWindowsTest, AWindowAtAFixedLevelFollowsOnlyItsGrant) {
+    RecordingWindow editor;
+    windows.AddAtLevel(editor, AccessLevel::Admin);
+    windows.Opened(editor);
+
+    settings.admin_actions = ~0u;
+    windows.SettingsRead();
+    EXPECT_FALSE(editor.locked);
+
+    access.Logout();
+    EXPECT_EQ(editor.reasons, std::vector<std::string>{std::string(kLoggedOutLockMessage)});
+}

@@ -1,22 +1,31 @@
-// Every place the assembled console runs a protected action, driven through its real menu item or
-// button: each asks access control for its own action (Command Settings for the administrator)
-// and does nothing when refused. A recorder stands in front of the real access control and
-// refuses every request, as an operator cancelling the prompt would.
+// Every place the assembled console runs a protected action, driven through its real menu item,
+// button or gesture on a console connected to the gateway simulator: each asks access control for
+// its own action (Command Settings for the administrator) and does nothing when refused. A
+// recorder stands in front of the real access control and refuses every request, as an operator
+// cancelling the prompt would.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "source/access/AccessControl.h"
 #include "source/app/ConsoleApplication.h"
+#include "source/link/ConnectionManager.h"
 #include "source/link/ui/ConnectionStatusForm.h"
 #include "source/maintenance/ui/SynchronizerForm.h"
 #include "source/ui/main/Main.h"
+#include "source/ui/main/ResourceTreeWidget.h"
+#include "tests/support/ConsoleOnSimulator.h"
+#include "tests/support/GatewaySimulator.h"
 #include "tests/support/QtTestMain.h"
 
 namespace {
@@ -34,6 +43,10 @@ public:
     bool AuthorizeAdministrator() override {
         asked.push_back(kAdministrator);
         return forward && access_.AuthorizeAdministrator();
+    }
+    bool AuthorizeSerialRecovery() override {
+        asked.push_back(static_cast<int>(AccessAction::UpdateFirmware));
+        return forward && access_.AuthorizeSerialRecovery();
     }
 
     std::vector<int> asked;
@@ -75,6 +88,45 @@ Drive RightClick(const char* name) {
     };
 }
 
+// A right click on the body of the tree's first node of that kind.
+Drive RightClickTreeNode(port_groups::NodeKind kind) {
+    return [kind](ConsoleApplication& console) {
+        auto* tree = console.MainWindow().findChild<QTreeWidget*>("ResourceTree");
+        QVERIFY(tree != nullptr);
+        QTreeWidgetItemIterator it(tree);
+        while (*it != nullptr && ResourceTreeWidget::KindOf(*it) != kind) {
+            ++it;
+        }
+        QVERIFY2(*it != nullptr, "no node of that kind in the tree");
+        tree->scrollToItem(*it);
+        const QRect body = tree->visualItemRect(*it);
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+                          QPoint(body.left() + 30, body.center().y()));
+    };
+}
+
+// A click on the side panel's first destination row.
+Drive ClickSidePanelRow(Qt::MouseButton button) {
+    return [button](ConsoleApplication& console) {
+        QWidget* rows = console.MainWindow().findChild<QWidget*>("DestinationRows");
+        QVERIFY(rows != nullptr);
+        QWidget* first = nullptr;
+        for (QWidget* box : rows->findChildren<QWidget*>()) {
+            if (box->property("destinationRow") == QVariant(0) && box->isVisible()) {
+                first = box;
+            }
+        }
+        QVERIFY2(first != nullptr, "the side panel shows no destination row");
+        QTest::mouseClick(first, button);
+    };
+}
+
+bool Synchronised(ConsoleApplication& console) {
+    auto* tree = console.MainWindow().findChild<QTreeWidget*>("ResourceTree");
+    return console.Manager().State() == ConnectionState::Connected && tree != nullptr &&
+           tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() > 0;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Drive)
@@ -84,25 +136,30 @@ class ProtectedActionsTest : public QObject {
 
 private:
     QTemporaryDir folder_;
+    std::unique_ptr<GatewaySimulator> simulator_;
     std::unique_ptr<ConsoleApplication> console_;
     std::unique_ptr<RecordingAuthorizer> recorder_;
 
 private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
-        CommandLineOptions options;
-        options.settings_path = folder_.filePath("ZoraTovixSettings.ini").toStdString();
-        // Never shown, so it never connects; the gateway's menus are switched on as when
-        // connected.
-        console_ = std::make_unique<ConsoleApplication>(options);
-        console_->MainWindow().ShowConnectedView(true);
+        simulator_ = std::make_unique<GatewaySimulator>("prot-Pw#26");
+        QVERIFY2(simulator_->Start(), simulator_->Error().c_str());
+        const QString settings = folder_.filePath("ZoraTovixSettings.ini");
+        QVERIFY(WriteSimulatorSettings(settings, "prot-Pw#26"));
+        console_ =
+            std::make_unique<ConsoleApplication>(SimulatorConsoleOptions(settings, *simulator_));
         recorder_ = std::make_unique<RecordingAuthorizer>(console_->Access());
         console_->RouteAuthorization(recorder_.get());
+        console_->Show();
+        QTRY_VERIFY_WITH_TIMEOUT(Synchronised(*console_), 60000);
     }
 
     void cleanupTestCase() {
-        console_->RouteAuthorization(nullptr);
-        console_.reset();
+        if (console_) {
+            console_->RouteAuthorization(nullptr);
+        }
+        CloseConsoleThenSimulator(console_, simulator_);
     }
 
     // A row whose call site lost its check must not spill its window into the next rows.
@@ -154,6 +211,14 @@ private slots:
             action(AccessAction::EditPortGroupSettings));
         row("group button properties", RightClick("GroupButton2"),
             action(AccessAction::EditPortGroupSettings));
+        row("tree port properties", RightClickTreeNode(port_groups::NodeKind::Port),
+            action(AccessAction::EditPortGroupSettings));
+        row("tree group properties", RightClickTreeNode(port_groups::NodeKind::Group),
+            action(AccessAction::EditPortGroupSettings));
+        row("side panel channel change", ClickSidePanelRow(Qt::LeftButton),
+            action(AccessAction::ChangeChannel));
+        row("side panel destination editor", ClickSidePanelRow(Qt::RightButton),
+            action(AccessAction::EditDestinationSettings));
         row("status window Reconnect",
             Button([](ConsoleApplication& c) -> QWidget& { return c.StatusWindow(); },
                    "RetryButton"),
@@ -188,6 +253,44 @@ private slots:
         QCOMPARE(recorder_->asked, std::vector<int>{asked});
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!console_->MainWindow().findChild<QWidget*>("CommunicationsForm")->isVisible());
+    }
+
+    // The boot-problem question: a gateway whose line shows the boot loader's complaint (here a
+    // terminal server on loopback) is recovered only after "Update Firmware" is passed.
+    void bootProblemRecoveryAsksUpdateFirmware() {
+        QTcpServer stuck;
+        QVERIFY(stuck.listen(QHostAddress::LocalHost));
+        QObject::connect(&stuck, &QTcpServer::newConnection, [&stuck] {
+            while (QTcpSocket* socket = stuck.nextPendingConnection()) {
+                socket->write("\r\n## Booting image at 01000000 ...\r\n## Bad Data CRC\r\n");
+            }
+        });
+        const QString settings = folder_.filePath("StuckGatewaySettings.ini");
+        QVERIFY(WriteSimulatorSettings(settings, "stuck-Pw"));
+        ConsoleApplication console(
+            ParseCommandLine({"--settings", settings.toStdString(), "--telnet-port",
+                              std::to_string(stuck.serverPort()), "--ftp-port", "1"}));
+        RecordingAuthorizer recorder(console.Access());
+        console.RouteAuthorization(&recorder);
+        QStringList questions;
+        QTimer operator_answers;
+        QObject::connect(&operator_answers, &QTimer::timeout, [&questions] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                questions << box->windowTitle();
+                box->done(box->windowTitle() == "Boot Problem" ? QMessageBox::Yes
+                                                               : QMessageBox::No);
+            }
+        });
+        operator_answers.start(50);
+
+        console.Show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.asked.empty(), 30000);
+        QCOMPARE(recorder.asked, std::vector<int>{static_cast<int>(AccessAction::UpdateFirmware)});
+        QCOMPARE(questions, QStringList{"Boot Problem"});
+        QVERIFY(console.Manager().State() != ConnectionState::StartingFirmwareUpdate);
+        console.RouteAuthorization(nullptr);
+        console.MainWindow().close();
     }
 };
 

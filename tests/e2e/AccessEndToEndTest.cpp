@@ -176,6 +176,33 @@ private slots:
         QVERIFY(!Terminal().Session().Locked());
         QVERIFY(console_->Access().UserRemembered());
     }
+
+    // A modal window opened through its action (the macro editor) takes no input while the link
+    // is down, says why, still closes with Done, and takes input again after the new report.
+    void aModalWindowLocksWhileTheLinkIsDown() {
+        QTRY_VERIFY_WITH_TIMEOUT(Connected(), kWaitMs);
+        bool locked_while_down = false;
+        bool unlocked_after = false;
+        ModalAnswer operator_waits("MacroEditor", [&](QWidget& editor) {
+            auto* done = editor.findChild<QPushButton*>("bDone");
+            auto* number = editor.findChild<QLineEdit*>("eMacroNum");
+            QVERIFY(number->isEnabled());
+            if (simulator_->Fault("drop").value("ok").toBool()) {
+                QTest::qWaitFor([&] { return !number->isEnabled(); }, kWaitMs);
+                auto* banner = editor.findChild<QLabel*>("lockBanner");
+                locked_while_down = !number->isEnabled() && done->isEnabled() &&
+                                    banner != nullptr && banner->isVisible() &&
+                                    banner->text() == Text(kLinkLostLockMessage);
+                QTest::qWaitFor([&] { return Connected() && number->isEnabled(); }, 60000);
+                unlocked_after = number->isEnabled() && banner != nullptr && !banner->isVisible();
+            }
+            done->click();
+        });
+        Action("MacroEditor1")->trigger();
+        QVERIFY(operator_waits.Answered());
+        QVERIFY(locked_while_down);
+        QVERIFY(unlocked_after);
+    }
 };
 
 ZT_QTEST(AccessEndToEndTest);

@@ -753,7 +753,7 @@ TEST_F(ConnectionManagerTest, SerialRecoveryIsAuthorisedWhenItCanBe) {
         const bool says_unchecked =
             main_window.questions.back().find("No password could be checked") != std::string::npos;
         EXPECT_EQ(says_unchecked, !row.checkable);
-        EXPECT_EQ(peers.recovery_asked, row.checkable ? 1 : 0);
+        EXPECT_EQ(peers.recovery_asked, 1);
         EXPECT_EQ(firmware.calls.size(), row.recovers ? 1u : 0u);
         firmware.calls.clear();
     }

@@ -19,6 +19,8 @@ public:
         return !refuse_all;
     }
 
+    bool AuthorizeSerialRecovery() override { return Authorize(AccessAction::UpdateFirmware); }
+
     void RefuseAll() { refuse_all = true; }
 
     std::vector<AccessAction> asked;

@@ -269,7 +269,7 @@ public:
     bool SerialRecoveryCheckable() const override { return recovery_checkable; }
     bool AuthorizeSerialRecovery() override {
         ++recovery_asked;
-        return recovery_granted;
+        return !recovery_checkable || recovery_granted;
     }
 
     std::vector<bool> voip_connected;
