@@ -3,6 +3,8 @@
 // it, and the terminal follows the login that opened it.
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "source/access/ProtectedWindows.h"
 #include "source/app/ConsoleApplication.h"
 #include "source/link/ConnectionManager.h"
+#include "source/link/ui/ConnectionStatusForm.h"
 #include "source/maintenance/ui/CommunicationsForm.h"
 #include "source/maintenance/ui/TerminalEdit.h"
 #include "source/ui/main/Main.h"
@@ -202,6 +205,52 @@ private slots:
         QVERIFY(operator_waits.Answered());
         QVERIFY(locked_while_down);
         QVERIFY(unlocked_after);
+    }
+
+    // While a firmware update runs, Communications Settings and the status window's Reconnect ask
+    // before they would interrupt it; declining leaves the update running to its end.
+    void interruptingAFirmwareUpdateAsksFirst() {
+        QTRY_VERIFY_WITH_TIMEOUT(Connected(), kWaitMs);
+        const QString image_path = directory_.filePath("zora-firmware.bin");
+        QFile image(image_path);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        QByteArray bytes = QByteArray("ZORA firmware V3.19 build ").leftJustified(600 * 1024, 'x');
+        QVERIFY(image.write(bytes) == bytes.size());
+        image.close();
+        ModalAnswer chooses_image("OpenDialog1", [&image_path](QWidget& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(image_path);
+            static_cast<QDialog&>(dialog).accept();
+        });
+
+        ModalAnswer administrator("PasswordRequiredForm", [](QWidget& prompt) {
+            prompt.findChild<QLineEdit*>("ePassword")->setText("admin");
+            prompt.findChild<QPushButton*>("bOK")->click();
+        });
+        console_->UpdateFirmwareAction()();
+        QVERIFY(administrator.Answered());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            console_->Manager().State() == ConnectionState::ProgrammingFlashNetwork, 60000);
+        message_boxes_->Take();
+
+        // The watch answers the question with OK, which is not "Yes".
+        const QString question =
+            "A firmware update is in progress. Stopping it now can leave the gateway without "
+            "working firmware.\nStop the firmware update?";
+        ModalAnswer settings_opened(console_->ConnectionSettingsWindow().objectName(),
+                                    [](QWidget& window) { window.close(); });
+        Action("CommunicationsSettings1")->trigger();
+        QCOMPARE(message_boxes_->Take(), QStringList{question});
+        QVERIFY(!settings_opened.Answered());
+        static_cast<QWidget&>(console_->StatusWindow())
+            .findChild<QPushButton*>("RetryButton")
+            ->click();
+        QCOMPARE(message_boxes_->Take(), QStringList{question});
+        QCOMPARE(console_->Manager().State(), ConnectionState::ProgrammingFlashNetwork);
+
+        QTRY_VERIFY_WITH_TIMEOUT(Connected(), 120000);
+        QVERIFY(chooses_image.Answered());
+        QVERIFY(simulator_->Get("BuildDateTimeCurrent").toString().startsWith("V3.19"));
+        message_boxes_->Take();
     }
 };
 
