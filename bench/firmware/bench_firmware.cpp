@@ -18,9 +18,11 @@
 #include <map>
 
 #include "source/maintenance/FirmwareUpdate.h"
+#include "source/maintenance/LegacyImageHeader.h"
 #include "source/transfer/FdBytePort.h"
 #include "tests/integration/ConsoleCore.h"
 #include "tests/support/GatewaySimulator.h"
+#include "tests/support/LegacyImage.h"
 #include "tests/transfer/PeerProcess.h"
 
 namespace {
@@ -34,13 +36,15 @@ std::map<std::string, double>& Means() {
     return means;
 }
 
+// A boot-loader image of `size` bytes in all, made by mkimage.
 void WriteImage(const std::filesystem::path& path, std::size_t size, const char* version) {
-    std::string image = "ZORA firmware " + std::string(version) + " build ";
-    image.resize(size);
-    for (std::size_t i = 64; i < size; ++i) {
-        image[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string data(size - kLegacyImageHeaderBytes, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(((i + 64) * 2654435761u) >> 13);
     }
-    std::ofstream(path, std::ios::binary).write(image.data(), static_cast<long>(image.size()));
+    if (!WriteLegacyImage(path, data, "ZORA firmware " + std::string(version))) {
+        std::fprintf(stderr, "mkimage could not make the benchmark's image\n");
+    }
 }
 
 class NullProgress final : public FirmwareProgressView {

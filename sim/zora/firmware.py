@@ -4,6 +4,8 @@ upload cut off half-way, an image the boot loader finds damaged at the next boot
 
 import logging
 import os
+import struct
+import zlib
 
 log = logging.getLogger('zora.firmware')
 
@@ -31,16 +33,36 @@ def flash_path(gw):
     return os.path.join(gw.state_dir, FLASH_PATH)
 
 
+LEGACY_MAGIC = 0x27051956
+
+
+def image_fault(image):
+    """What the boot loader says of an image at boot: its legacy header's magic, header checksum
+    and data checksum over the size the header declares; None for a sound image."""
+    if len(image) < 64 or struct.unpack('>I', image[:4])[0] != LEGACY_MAGIC:
+        return 'Bad Magic Number'
+    header_crc, _, size = struct.unpack('>III', image[4:16])
+    data_crc = struct.unpack('>I', image[24:28])[0]
+    if zlib.crc32(image[:4] + bytes(4) + image[8:64]) != header_crc:
+        return 'Bad Header Checksum'
+    data = image[64:64 + size]
+    if len(data) < size or zlib.crc32(data) != data_crc:
+        return 'Bad Data CRC'
+    return None
+
+
 def write_flash(gw, image):
-    """Programs the partition; the version inside the image runs after the next boot."""
+    """Programs the partition; the version inside the image runs after the next boot, if the boot
+    loader accepts the image."""
     path = flash_path(gw)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + '.tmp', 'wb') as f:
         f.write(image)
     os.replace(path + '.tmp', path)
-    gw.take_firmware_image(image)
-    damage = faults(gw).damage_next_image
+    damage = faults(gw).damage_next_image or image_fault(image)
     faults(gw).damage_next_image = None
+    if damage is None:
+        gw.take_firmware_image(image)
     gw.damaged_image = damage
     log.info('flash programmed with %d bytes%s', len(image), ' (damaged: %s)' % damage if damage else '')
 

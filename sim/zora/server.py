@@ -242,6 +242,7 @@ class Simulator:
         from .ftp_faults import FtpFaults, cutting_dtp_handler
 
         self.ftp_faults = FtpFaults()
+        faults = self.ftp_faults
         authorizer_class, dtp_class = firmware.ftp_classes(self.gw, DummyAuthorizer, DTPHandler)
         authorizer = authorizer_class()
         authorizer.add_user('root', password, os.path.abspath(state_dir), perm='elradfmwMT')
@@ -253,6 +254,14 @@ class Simulator:
             def on_login(self, username):
                 # Uploads land in root's home, where the flash tools look for update.bin.
                 self.fs.cwd = '/root'
+
+            def ftp_RNTO(self, path):
+                refused = faults.refuse_rename_to
+                if refused is not None and os.path.basename(path) == refused:
+                    faults.refuse_rename_to = None
+                    self.respond('550 Rename refused (simulated fault).')
+                    return None
+                return FTPHandler.ftp_RNTO(self, path)
 
         GatewayFtpHandler.authorizer = authorizer
         GatewayFtpHandler.dtp_handler = cutting_dtp_handler(self.ftp_faults, dtp_class)
@@ -416,6 +425,11 @@ class ControlHandler:
 
     def do_ftp_cut_upload(self, request):
         self.sim.ftp_faults.cut_upload_after = int(request['after']) if request.get('on', True) else None
+        return {}
+
+    def do_ftp_refuse_rename(self, request):
+        """The next rename onto a file of this name is refused (550)."""
+        self.sim.ftp_faults.refuse_rename_to = request['to'] if request.get('on', True) else None
         return {}
 
     def do_remove_settings_file(self, request):

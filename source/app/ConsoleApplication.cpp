@@ -546,7 +546,7 @@ struct ConsoleApplication::Parts {
              return GatewayFtpAccount{link_settings.address, link_source.DevicePassword(),
                                       ftp_port};
          },
-         [this](const std::string& text) { central.link.SendText(text); },
+         [this](const std::string& text) { return central.link.SendText(text); },
          [this](const std::string& line) { form_link.LogVerbose(line); }}};
     // Running the installer ends the console: the windows a check may run inside close first.
     TUpdateForm update_form{{[this] { return UpdateConfig(); },

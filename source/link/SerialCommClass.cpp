@@ -523,9 +523,9 @@ void SerialCommClass::SendCommand(std::string_view text, bool expect_update) {
     }
 }
 
-void SerialCommClass::SendText(std::string_view text) {
+bool SerialCommClass::SendText(std::string_view text) {
     LinkPort& port = open_port_ != nullptr ? *open_port_ : PortForSettings();
-    port.Write(text);
+    return port.Write(text);
 }
 
 void SerialCommClass::SendTextPaced(std::string_view text) {

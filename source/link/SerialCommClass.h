@@ -68,8 +68,8 @@ public:
     bool SendingEnabled() const override { return sending_enabled_; }
     void SetSendingEnabled(bool enabled) override { sending_enabled_ = enabled; }
 
-    // Writes the text unchanged; a port error drops it.
-    void SendText(std::string_view text);
+    // Writes the text unchanged; false (the text dropped) when the port is closed or fails.
+    bool SendText(std::string_view text);
     // One character at a time, each after a 100 ms wait that processes window messages.
     void SendTextPaced(std::string_view text);
 

@@ -43,8 +43,8 @@ public:
     // Modal Yes/No question with a warning icon; true for Yes.
     virtual bool AskWarningYesNo(const std::string& text, const std::string& caption) = 0;
     virtual void SetMainWindowEnabled(bool enabled) = 0;
-    // The device link's plain send, outside the command encoder.
-    virtual void SendPlainText(const std::string& text) = 0;
+    // The device link's plain send, outside the command encoder; false when no link took it.
+    virtual bool SendPlainText(const std::string& text) = 0;
 };
 
 using VerboseLog = std::function<void(const std::string&)>;

@@ -3,7 +3,10 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+
+#include "source/maintenance/LegacyImageHeader.h"
 
 namespace {
 
@@ -47,6 +50,16 @@ std::optional<std::string> FirmwareImageProblem(const std::string& path) {
                " bytes, more than the gateway's flash partition holds (" +
                std::to_string(kFirmwarePartitionBytes) + " bytes).  Please choose a ZORA " +
                "firmware image.";
+    }
+    // Both roads write the file raw where the boot loader expects its image: whatever it would
+    // refuse at the next boot is refused now, before anything is sent.
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        return "The firmware file \"" + path + "\" cannot be read.";
+    }
+    if (const auto problem = LegacyImageProblem(bytes)) {
+        return "The firmware file \"" + path + "\" was not sent to the gateway.  " + *problem;
     }
     return std::nullopt;
 }

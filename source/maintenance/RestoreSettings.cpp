@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "source/maintenance/SettingsFileCheck.h"
 #include "source/transfer/FtpClient.h"
 
 std::string RestoreDialogFilter() {
@@ -27,18 +28,34 @@ SettingsRestore::SettingsRestore(FtpClient& ftp, BackupRestoreHost& host, Verbos
 void SettingsRestore::Run() {
     if (ConnectToGateway(ftp_, host_, log_)) {
         const auto file = host_.ChooseRestoreFile(RestoreDialogFilter());
-        if (file && !file->empty() &&
+        if (file && !file->empty() && FileMayBeRestored(*file) &&
             host_.AskWarningYesNo(RestoreQuestion(BackupFileNamePart(*file)),
                                   kRestoreQuestionCaption)) {
             host_.SetMainWindowEnabled(false);
             if (PutInPlace(*file)) {
-                host_.SendPlainText(kRestoreReloadCommand);
-                host_.ShowMessage(kRestoredText);
+                host_.ShowMessage(host_.SendPlainText(kRestoreReloadCommand)
+                                      ? kRestoredText
+                                      : kRestoreNotLoadedText);
             }
             host_.SetMainWindowEnabled(true);
         }
     }
     CloseGatewaySession(ftp_);
+}
+
+bool SettingsRestore::FileMayBeRestored(const std::string& path) {
+    const SettingsFileVerdict verdict = CheckSettingsFile(path);
+    if (verdict.refusal) {
+        host_.ShowMessage("'" + BackupFileNamePart(path) + "' was not restored. " +
+                          *verdict.refusal);
+        return false;
+    }
+    if (log_ && verdict.unknown_names > 0) {
+        log_(std::to_string(verdict.unknown_names) +
+             " names in the settings file are not known to this console (a newer firmware's); "
+             "the gateway reads them, the console ignores them.");
+    }
+    return true;
 }
 
 bool SettingsRestore::PutInPlace(const std::string& local_path) {

@@ -9,6 +9,10 @@
 inline constexpr const char* kRestoreQuestionCaption = "Confirm Restore Settings.";
 inline constexpr const char* kRestoredText = "Settings Restored Successfully";
 inline constexpr const char* kRestoreReloadCommand = "!207 2 \r";
+inline constexpr const char* kRestoreNotLoadedText =
+    "The settings file was put on the gateway, but the command to load it could not be sent: "
+    "the connection to the gateway is down. The gateway takes the file up at its next restart, "
+    "or restore again once the console shows Connected.";
 
 // "Controller Settings|*.zra|all|*.*"
 std::string RestoreDialogFilter();
@@ -20,13 +24,16 @@ class SettingsRestore {
 public:
     SettingsRestore(FtpClient& ftp, BackupRestoreHost& host, VerboseLog log);
 
-    // RestoreSettings1Click. The main window is disabled from the confirmation until the result
-    // was acknowledged. The upload goes to a temporary remote name first: the settings file is
-    // moved aside to ".bak" and replaced only once the upload is complete, and moved back when
-    // that replacement fails. A failure shows the FTP client's error and sends nothing.
+    // RestoreSettings1Click. The chosen file is read first and refused, with the reason, unless
+    // it reads as a gateway settings file (SettingsFileCheck). The main window is disabled from
+    // the confirmation until the result was acknowledged. The upload goes to a temporary remote
+    // name first: the settings file is moved aside to ".bak" and replaced only once the upload is
+    // complete, and moved back when that replacement fails. A failure shows the FTP client's error
+    // and sends nothing.
     void Run();
 
 private:
+    bool FileMayBeRestored(const std::string& path);
     bool PutInPlace(const std::string& local_path);
 
     FtpClient& ftp_;

@@ -24,6 +24,7 @@
 #include "source/ui/main/Main.h"
 #include "tests/support/ConsoleOnSimulator.h"
 #include "tests/support/GatewaySimulator.h"
+#include "tests/support/LegacyImage.h"
 #include "tests/support/QtTestMain.h"
 
 namespace {
@@ -214,7 +215,9 @@ private slots:
         const QString image_path = directory_.filePath("zora-firmware.bin");
         QFile image(image_path);
         QVERIFY(image.open(QIODevice::WriteOnly));
-        QByteArray bytes = QByteArray("ZORA firmware V3.19 build ").leftJustified(600 * 1024, 'x');
+        const QByteArray bytes =
+            QByteArray::fromStdString(LegacyImage(std::string(600 * 1024, 'x'), "ZORA V3.19"));
+        QVERIFY(!bytes.isEmpty());
         QVERIFY(image.write(bytes) == bytes.size());
         image.close();
         ModalAnswer chooses_image("OpenDialog1", [&image_path](QWidget& dialog) {

@@ -39,5 +39,9 @@ public:
         return answer_yes;
     }
     void SetMainWindowEnabled(bool enabled) override { enabling.push_back(enabled); }
-    void SendPlainText(const std::string& text) override { sent.push_back(text); }
+    bool SendPlainText(const std::string& text) override {
+        sent.push_back(text);
+        return link_up;
+    }
+    bool link_up = true;
 };

@@ -225,6 +225,77 @@ TEST_F(BackupRestoreSimulatorTest, UploadCutHalfWayLeavesTheGatewaysSettingsInPl
     EXPECT_FALSE(ftp_.Connected());
 }
 
+// What is not a gateway settings file is refused before the question: nothing uploaded, nothing
+// renamed, no command sent, and the message says why.
+TEST_F(BackupRestoreSimulatorTest, FilesThatAreNotSettingsAreRefusedAndTheGatewayKeepsItsOwn) {
+    const std::size_t in_container =
+        original_.find('\n', original_.find("<destination_container=") + 200) + 1;
+    ASSERT_LT(in_container, original_.size());
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"an image", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
+        {"a letter", "Dear operator,\nthe gateway is fine.\n", "no firmware version"},
+        {"an empty file", "", "empty"},
+        {"a backup cut mid-line", original_.substr(0, in_container - 5), "cut short"},
+        {"a backup cut in its destinations", original_.substr(0, in_container), "cut short"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = local_ / "chosen.zra";
+        WriteAll(file, row.content);
+        host_.restore_file = file.string();
+        host_.messages.clear();
+        host_.questions.clear();
+        Restore();
+        ASSERT_THAT(host_.messages, ::testing::SizeIs(1));
+        EXPECT_THAT(host_.messages[0], HasSubstr("'chosen.zra' was not restored."));
+        EXPECT_THAT(host_.messages[0], HasSubstr(row.reason));
+        EXPECT_THAT(host_.questions, IsEmpty());
+        EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+        EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+        EXPECT_THAT(host_.sent, IsEmpty());
+    }
+}
+
+// Names from a newer firmware are no reason to refuse: the file goes back whole, and the log says
+// how many the console does not know.
+TEST_F(BackupRestoreSimulatorTest, NamesOfANewerFirmwareAreRestoredAndCounted) {
+    const fs::path file = local_ / "newer.zra";
+    WriteAll(file, original_ + "<a_newer_firmwares_setting=1>\n[another_newer_table]\ni[0]=1\n");
+    host_.restore_file = file.string();
+    Restore();
+    EXPECT_THAT(host_.messages, ElementsAre(kRestoredText));
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), ReadAll(file)));
+    EXPECT_THAT(log_, ::testing::Contains(HasSubstr("2 names in the settings file")));
+}
+
+// The file is in place but the link that carries "!207 2" is down: not reported as restored.
+TEST_F(BackupRestoreSimulatorTest, ReloadCommandThatCouldNotBeSentIsReportedAsSuch) {
+    host_.link_up = false;
+    host_.restore_file = ChangedBackup().string();
+    Restore();
+    EXPECT_THAT(host_.messages, ElementsAre(kRestoreNotLoadedText));
+}
+
+// The last rename is refused: the gateway's own file is moved back from ".bak" and the upload
+// removed, and nothing tells the gateway to load anything.
+TEST_F(BackupRestoreSimulatorTest, RefusedFinalRenamePutsTheGatewaysFileBack) {
+    ASSERT_TRUE(
+        gateway_.Request({{"cmd", "ftp_refuse_rename"}, {"to", "zora_persistent_copy1"}})["ok"]
+            .toBool());
+    host_.restore_file = ChangedBackup().string();
+    Restore();
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    ASSERT_THAT(host_.messages, ::testing::SizeIs(1));
+    EXPECT_NE(host_.messages[0], kRestoredText);
+    EXPECT_THAT(host_.sent, IsEmpty());
+}
+
 TEST_F(BackupRestoreSimulatorTest, RefusedLoginShowsTheFtpErrorAndAsksNothing) {
     host_.account.password = "wrong";
     host_.backup_name = (local_ / "site").string();

@@ -8,10 +8,12 @@
 #include <random>
 
 #include "source/maintenance/FirmwareUpdate.h"
+#include "source/maintenance/LegacyImageHeader.h"
 #include "source/maintenance/qt/QtFirmwareSerialLine.h"
 #include "source/transfer/qt/QtEventPump.h"
 #include "tests/integration/SimulatorFixture.h"
 #include "tests/maintenance/FirmwareFakes.h"
+#include "tests/support/LegacyImage.h"
 
 namespace integration {
 namespace {
@@ -22,16 +24,16 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using enum ConnectionState;
 
-// An image whose version text the simulator runs after the next boot.
+// An image of `size` bytes in all whose version the simulator runs after the next boot.
 QByteArray MakeImage(int size, const char* version) {
     std::mt19937 random(static_cast<unsigned>(size));
-    QByteArray image(size, '\0');
-    for (char& byte : image) {
+    std::string data(static_cast<std::size_t>(size) - kLegacyImageHeaderBytes, '\0');
+    for (char& byte : data) {
         byte = static_cast<char>(random());
     }
-    const QByteArray header = QByteArray("ZORA firmware ") + version + " build";
-    std::copy(header.begin(), header.end(), image.begin());
-    return image;
+    const std::string image = LegacyImage(data, std::string("ZORA firmware ") + version);
+    EXPECT_EQ(image.size(), static_cast<std::size_t>(size)) << "mkimage made no image";
+    return QByteArray::fromStdString(image);
 }
 
 class FirmwareUpdateAgainstTheSimulator : public SimulatorFixture {

@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "source/maintenance/FirmwareUpdate.h"
+#include "source/maintenance/LegacyImageHeader.h"
 #include "tests/maintenance/FirmwareFakes.h"
+#include "tests/support/LegacyImage.h"
 
 namespace {
 
@@ -76,10 +78,16 @@ protected:
     }
     ~FirmwareUpdateTest() override { fs::remove_all(folder_); }
 
+    // A sound image of `size` bytes in all (header and data); below a header's size, that many
+    // zero bytes.
     std::string MakeFile(const std::string& name, std::uintmax_t size) {
         const fs::path path = folder_ / "images" / name;
-        std::ofstream(path, std::ios::binary).put('\0');
-        fs::resize_file(path, size);  // sparse: a big file costs no disk
+        if (size < kLegacyImageHeaderBytes) {
+            std::ofstream(path, std::ios::binary) << std::string(size, '\0');
+        } else {
+            EXPECT_TRUE(WriteLegacyImage(path, std::string(size - kLegacyImageHeaderBytes, '\x5a'),
+                                         "ZORA V3.19"));
+        }
         return path.string();
     }
 
@@ -101,12 +109,39 @@ protected:
     std::vector<std::string> log;
 };
 
+enum class Damage { None, HeaderByte, DataByte, LastBytesCut };
+
 struct ImageCase {
     const char* name;
     std::uintmax_t size;
     bool accepted;
     const char* refusal;  // part of the message
+    Damage damage = Damage::None;
 };
+
+void Spoil(const std::string& path, Damage damage) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    const auto flip = [&file](std::streamoff at) {
+        file.seekg(at);
+        const char byte = static_cast<char>(file.get() ^ 0x01);
+        file.seekp(at);
+        file.put(byte);
+    };
+    switch (damage) {
+        case Damage::HeaderByte:
+            flip(40);  // inside the image name
+            break;
+        case Damage::DataByte:
+            flip(static_cast<std::streamoff>(fs::file_size(path)) - 1);
+            break;
+        case Damage::LastBytesCut:
+            file.close();
+            fs::resize_file(path, fs::file_size(path) - 10);
+            break;
+        case Damage::None:
+            break;
+    }
+}
 
 void PrintTo(const ImageCase& c, std::ostream* os) {
     *os << c.name;
@@ -114,9 +149,10 @@ void PrintTo(const ImageCase& c, std::ostream* os) {
 
 class ImageFileTest : public FirmwareUpdateTest, public ::testing::WithParamInterface<ImageCase> {};
 
-TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessItFitsThePartition) {
+TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessTheBootLoaderWouldTakeIt) {
     const ImageCase& c = GetParam();
     dialogs.chosen = MakeFile("zora-firmware.bin", c.size);
+    Spoil(*dialogs.chosen, c.damage);
     FirmwareUpdate update = MakeUpdate();
     EXPECT_EQ(update.ChooseFirmwareImage(), c.accepted);
     if (c.accepted) {
@@ -133,9 +169,15 @@ TEST_P(ImageFileTest, IsRefusedBeforeAnythingIsSentUnlessItFitsThePartition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageFileTest,
-    ::testing::Values(ImageCase{"Empty", 0, false, "is empty"}, ImageCase{"OneByte", 1, true, ""},
-                      ImageCase{"FillsThePartition", 0xD80000, true, ""},
-                      ImageCase{"OneByteTooLarge", 0xD80001, false, "14155777 bytes, more than"}),
+    ::testing::Values(
+        ImageCase{"Empty", 0, false, "is empty"},
+        ImageCase{"NoImageHeader", 40, false, "Bad Magic Number"},
+        ImageCase{"SoundImage", 3000, true, ""}, ImageCase{"FillsThePartition", 0xD80000, true, ""},
+        ImageCase{"OneByteTooLarge", 0xD80001, false, "14155777 bytes, more than"},
+        ImageCase{"DamagedHeader", 3000, false, "Bad Header Checksum", Damage::HeaderByte},
+        ImageCase{"DamagedData", 3000, false, "Bad Data CRC", Damage::DataByte},
+        ImageCase{"CutShort", 3000, false, "declares 2936 bytes of data, the file holds 2926",
+                  Damage::LastBytesCut}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpdateTest, MissingFileIsRefused) {
@@ -150,7 +192,7 @@ TEST_F(FirmwareUpdateTest, DialogStartsAtHomeThenInTheLastFolderUsed) {
     fs::create_directories(folder_ / "home");
     dialogs.chosen.reset();
     EXPECT_FALSE(update.ChooseFirmwareImage());  // cancelled
-    dialogs.chosen = MakeFile("a.bin", 10);
+    dialogs.chosen = MakeFile("a.bin", 3000);
     EXPECT_TRUE(update.ChooseFirmwareImage());
     EXPECT_TRUE(update.ChooseFirmwareImage());
     EXPECT_THAT(dialogs.dialog_folders,

@@ -17,7 +17,9 @@ struct PrepareCase {
     std::string line;
     std::string command;
 };
-void PrintTo(const PrepareCase& row, std::ostream* out) { *out << '"' << row.line << '"'; }
+void PrintTo(const PrepareCase& row, std::ostream* out) {
+    *out << '"' << row.line << '"';
+}
 
 class PrepareCommandLineTest : public ::testing::TestWithParam<PrepareCase> {};
 
@@ -80,7 +82,9 @@ struct UploadCase {
     bool refused;
     std::string reason;
 };
-void PrintTo(const UploadCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const UploadCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class UploadRefusalTest : public ::testing::TestWithParam<UploadCase> {};
 
@@ -117,7 +121,9 @@ struct PromptEditCase {
     int start;
     int end;
 };
-void PrintTo(const PromptEditCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PromptEditCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ProtectPromptTest : public ::testing::TestWithParam<PromptEditCase> {};
 

@@ -236,3 +236,14 @@ class SimTestCase(unittest.TestCase):
     def value(self, name):
         with self.gw.lock:
             return self.gw.state.get(name)
+
+
+def legacy_image(data, name):
+    """A firmware image as mkimage writes one (legacy header, no compression), built here by hand
+    so the simulator's own check is tested against an independent writer."""
+    import struct
+    import zlib
+    header = struct.pack('>IIIIIIIBBBB32s', 0x27051956, 0, 0, len(data), 0x1000, 0x1000,
+                         zlib.crc32(data), 5, 0, 2, 0, name.encode('latin-1')[:32])
+    header = header[:4] + struct.pack('>I', zlib.crc32(header)) + header[8:]
+    return header + data

@@ -5,7 +5,7 @@ import select
 import time
 import unittest
 
-from simtest import SimTestCase, ConsoleClient, PASSWORD, WAIT, block_lines, console_crc
+from simtest import SimTestCase, ConsoleClient, PASSWORD, WAIT, block_lines, console_crc, legacy_image
 from zora.vartable import VARIABLES
 
 
@@ -219,7 +219,7 @@ class BootLoaderStartTest(SerialTest):
                 self.read_until('bfin>')
 
     def test_serial_firmware_update(self):
-        image = b'zora firmware V3.21 ' + bytes(range(256)) * 9
+        image = legacy_image(bytes(range(256)) * 9, 'ZORA V3.21')
         blocks, end = ymodem_blocks('zora-firmware.bin', image)
         self.write(' \r')
         self.read_until('bfin>')
@@ -250,7 +250,7 @@ class NetworkFirmwareUpdateTest(SimTestCase):
         ftp.connect('127.0.0.1', self.sim.ftp_port, timeout=WAIT)
         ftp.login('root', PASSWORD)
         ftp.set_pasv(False)
-        ftp.storbinary('STOR update.bin', io.BytesIO(b'image V3.19 ' + bytes(4000)))
+        ftp.storbinary('STOR update.bin', io.BytesIO(legacy_image(bytes(4000), 'ZORA V3.19')))
         ftp.quit()
         c = self.client()
         c.send('!207 1!')

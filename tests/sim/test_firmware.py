@@ -6,8 +6,9 @@ import ftplib
 import io
 import os
 import time
+import unittest
 
-from simtest import SimTestCase, PASSWORD, WAIT
+from simtest import SimTestCase, PASSWORD, WAIT, legacy_image
 import test_console
 from zora import firmware
 from zora.server import ControlHandler
@@ -39,7 +40,7 @@ class NetworkRoadTest(SimTestCase):
         return c
 
     def test_ddwrapper_takes_the_flash_time_and_writes_the_image(self):
-        image = b'image V3.19 ' + os.urandom(50000)
+        image = legacy_image(os.urandom(50000), 'ZORA V3.19')
         upload(self, image)
         self.gw.flash_seconds = 0.5
         c = self.shell()
@@ -52,7 +53,7 @@ class NetworkRoadTest(SimTestCase):
         self.assertEqual(self.gw.pending_firmware, 'V3.19')
 
     def test_burn_failure(self):
-        upload(self, b'image V3.19 ' + bytes(1000))
+        upload(self, legacy_image(bytes(1000), 'ZORA V3.19'))
         self.fault(kind='burn_fail')
         c = self.shell()
         c.send('ddwrapper \r')
@@ -82,7 +83,7 @@ class NetworkRoadTest(SimTestCase):
     def test_damaged_image_is_reported_at_the_next_boot_only(self):
         self.fault(kind='damage_next_image', text='Bad Data CRC')
         self.assertIsNone(self.gw.damaged_image)
-        upload(self, b'image V3.19 ' + bytes(1000))
+        upload(self, legacy_image(bytes(1000), 'ZORA V3.19'))
         c = self.shell()
         c.send('ddwrapper \r')
         c.read_until('Burn Complete.')
@@ -90,12 +91,23 @@ class NetworkRoadTest(SimTestCase):
         self.assertIsNone(firmware.faults(self.gw).damage_next_image)
 
 
+class ImageCheckTest(unittest.TestCase):
+    def test_the_boot_loader_names_what_is_wrong_with_an_image(self):
+        good = legacy_image(os.urandom(2000), 'ZORA V3.21')
+        header_damaged = good[:40] + b'X' + good[41:]
+        data_damaged = good[:-1] + bytes([good[-1] ^ 1])
+        for image, expected in ((good, None), (b'not an image' * 10, 'Bad Magic Number'),
+                                (header_damaged, 'Bad Header Checksum'),
+                                (data_damaged, 'Bad Data CRC'), (good[:-10], 'Bad Data CRC')):
+            self.assertEqual(firmware.image_fault(image), expected)
+
+
 class SerialRoadTest(test_console.SerialTest):
     boot_loader = True
     test_prompt_client_and_reset_through_boot_loader = None  # run by test_console
 
     def test_eeprom_write_puts_the_received_image_in_flash(self):
-        image = b'zora firmware V3.21 ' + os.urandom(3000)
+        image = legacy_image(os.urandom(3000), 'ZORA V3.21')
         blocks, end = test_console.ymodem_blocks('zora-firmware.bin', image)
         self.write(' \r')
         self.read_until('bfin>')

@@ -107,8 +107,6 @@ void BackupRestoreWindows::SetMainWindowEnabled(bool enabled) {
     main_window_.setEnabled(enabled);
 }
 
-void BackupRestoreWindows::SendPlainText(const std::string& text) {
-    if (hooks_.send_plain) {
-        hooks_.send_plain(text);
-    }
+bool BackupRestoreWindows::SendPlainText(const std::string& text) {
+    return hooks_.send_plain && hooks_.send_plain(text);
 }

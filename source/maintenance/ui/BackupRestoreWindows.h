@@ -19,7 +19,7 @@ public:
         // The connection settings' address and device password.
         std::function<GatewayFtpAccount()> account;
         // The device link's plain send.
-        std::function<void(const std::string&)> send_plain;
+        std::function<bool(const std::string&)> send_plain;
         // The terminal's verbose log.
         VerboseLog log;
     };
@@ -41,7 +41,7 @@ public:
     void ShowMessage(const std::string& text) override;
     bool AskWarningYesNo(const std::string& text, const std::string& caption) override;
     void SetMainWindowEnabled(bool enabled) override;
-    void SendPlainText(const std::string& text) override;
+    bool SendPlainText(const std::string& text) override;
 
 private:
     // Boxes belong to the main window unless it is disabled (a restore), where they stand alone
