@@ -11,6 +11,7 @@ class FtpFaults:
     def __init__(self):
         self.cut_upload_after = None  # bytes the next upload may deliver before the cut
         self.refuse_rename_to = None  # the next rename onto this file name is refused
+        self.endless_listing = False  # every LIST sends lines for ever
 
 
 def cutting_dtp_handler(faults, base=DTPHandler):

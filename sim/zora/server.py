@@ -255,6 +255,20 @@ class Simulator:
                 # Uploads land in root's home, where the flash tools look for update.bin.
                 self.fs.cwd = '/root'
 
+            def ftp_LIST(self, path):
+                if not faults.endless_listing:
+                    return FTPHandler.ftp_LIST(self, path)
+                from pyftpdlib.handlers import BufferedIteratorProducer
+
+                def endless():
+                    n = 0
+                    while True:
+                        n += 1
+                        yield ('-rw-r--r--   1 root     root         1000 Jan 01 00:00 '
+                               'track%06d.wav\r\n' % n).encode('latin-1')
+                self.push_dtp_data(BufferedIteratorProducer(endless()), isproducer=True, cmd='LIST')
+                return path
+
             def ftp_RNTO(self, path):
                 refused = faults.refuse_rename_to
                 if refused is not None and os.path.basename(path) == refused:
@@ -425,6 +439,11 @@ class ControlHandler:
 
     def do_ftp_cut_upload(self, request):
         self.sim.ftp_faults.cut_upload_after = int(request['after']) if request.get('on', True) else None
+        return {}
+
+    def do_ftp_endless_listing(self, request):
+        """Every LIST answers with a listing that never ends."""
+        self.sim.ftp_faults.endless_listing = bool(request.get('on', True))
         return {}
 
     def do_ftp_refuse_rename(self, request):

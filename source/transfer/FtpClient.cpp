@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -50,6 +51,26 @@ void RefuseLineBreaks(const std::string& name) {
 
 size_t WriteToString(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// A listing collected up to its bounds; past them the transfer is stopped.
+struct BoundedListing {
+    std::string text;
+    std::size_t lines = 0;
+    bool too_large = false;
+};
+
+size_t WriteToListing(char* data, size_t size, size_t count, void* target) {
+    auto* listing = static_cast<BoundedListing*>(target);
+    const std::string_view piece(data, size * count);
+    listing->lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    if (listing->text.size() + piece.size() > kMaxListingBytes ||
+        listing->lines > kMaxListingEntries) {
+        listing->too_large = true;
+        return 0;
+    }
+    listing->text.append(piece);
     return size * count;
 }
 
@@ -332,13 +353,25 @@ void FtpClient::ChangeDirUp() {
 std::vector<std::string> FtpClient::List() {
     RequireConnected();
     Operation operation;
-    std::string text;
+    BoundedListing listing;
     Prepare(operation, UrlFor(current_dir_, true));
-    curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEFUNCTION, &WriteToString);
-    curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEDATA, &text);
-    Run(operation, FtpOperation::kList, "List " + current_dir_);
+    curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEFUNCTION, &WriteToListing);
+    curl_easy_setopt(curl_->Easy(), CURLOPT_WRITEDATA, &listing);
+    const std::string what = "List " + current_dir_;
+    try {
+        Run(operation, FtpOperation::kList, what);
+    } catch (const FtpError& error) {
+        if (!listing.too_large) {
+            throw;
+        }
+        const std::string reason = what + " failed: listing too large (more than " +
+                                   std::to_string(kMaxListingEntries) + " entries or " +
+                                   std::to_string(kMaxListingBytes / (1024 * 1024)) + " MB)";
+        Status(reason);
+        throw FtpError(reason, "", error.CurlCode());
+    }
     std::vector<std::string> lines;
-    std::stringstream stream(text);
+    std::stringstream stream(listing.text);
     std::string line;
     while (std::getline(stream, line)) {
         if (!line.empty() && line.back() == '\r') {

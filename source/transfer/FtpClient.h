@@ -44,6 +44,10 @@ private:
 
 enum class FtpDirection { kUpload, kDownload };
 
+// Bounds of one directory listing: no gateway folder comes near them.
+inline constexpr std::size_t kMaxListingBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxListingEntries = 10000;
+
 // What an operation was, for the success/failure notifications.
 enum class FtpOperation {
     kConnect,
@@ -96,7 +100,8 @@ public:
     void ChangeDir(const std::string& dir);
     void ChangeDirUp();
     const std::string& CurrentDir() const { return current_dir_; }
-    // The detailed listing (LIST) of the current directory, one text per line.
+    // The detailed listing (LIST) of the current directory, one text per line. A listing past
+    // kMaxListingBytes or kMaxListingEntries is stopped and fails as "listing too large".
     std::vector<std::string> List();
 
     // Never overwrites: fails when local_path exists. A failed download leaves no local file.

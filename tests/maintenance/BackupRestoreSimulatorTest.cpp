@@ -296,6 +296,24 @@ TEST_F(BackupRestoreSimulatorTest, RefusedFinalRenamePutsTheGatewaysFileBack) {
     EXPECT_THAT(host_.sent, IsEmpty());
 }
 
+// A server whose listing never ends: the listing stops at its bound and says so, and the session
+// is still usable for the next operation.
+TEST_F(BackupRestoreSimulatorTest, AnEndlessListingStopsAtItsBound) {
+    ASSERT_TRUE(gateway_.Request({{"cmd", "ftp_endless_listing"}})["ok"].toBool());
+    ASSERT_TRUE(ConnectToGateway(ftp_, host_, {}));
+    try {
+        ftp_.List();
+        FAIL() << "an endless listing ended";
+    } catch (const FtpError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("listing too large"));
+    }
+    ASSERT_TRUE(gateway_.Request({{"cmd", "ftp_endless_listing"}, {"on", false}})["ok"].toBool());
+    CloseGatewaySession(ftp_);
+    ASSERT_TRUE(ConnectToGateway(ftp_, host_, {}));
+    EXPECT_NO_THROW(ftp_.List());
+    CloseGatewaySession(ftp_);
+}
+
 TEST_F(BackupRestoreSimulatorTest, RefusedLoginShowsTheFtpErrorAndAsksNothing) {
     host_.account.password = "wrong";
     host_.backup_name = (local_ / "site").string();
