@@ -35,6 +35,23 @@ FirmwareVersionNumbers ParseFirmwareVersion(std::string_view text) {
     return numbers;
 }
 
+std::optional<FirmwareVersionNumbers> ReadFirmwareVersion(std::string_view text) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() < 4 || text.front() != 'V' || !is_digit(text[1])) {
+        return std::nullopt;
+    }
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos || dot + 1 >= text.size() || !is_digit(text[dot + 1])) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < dot; ++i) {
+        if (!is_digit(text[i])) {
+            return std::nullopt;
+        }
+    }
+    return ParseFirmwareVersion(text);
+}
+
 bool VersionAtMost(const FirmwareVersionNumbers& a, const FirmwareVersionNumbers& b) {
     return a.major < b.major || (a.major == b.major && a.minor <= b.minor);
 }

@@ -568,15 +568,22 @@ bool SerialCommClass::CheckFirmwareAgainstConsole() {
     const std::string gateway = mirror_ != nullptr ? mirror_->GatewayFirmwareVersion() : "";
     const FirmwareVersionNumbers console{console_version::kMajor, console_version::kMinor};
     FirmwareCheckView* view = firmware_view_;
-    if (gateway.empty() || gateway.front() != 'V') {
+    const std::optional<FirmwareVersionNumbers> known = ReadFirmwareVersion(gateway);
+    if (!known) {
+        // An unknown version is shown as the gateway gave it; nothing offers to flash over it
+        // (About still can).
         if (view != nullptr) {
             view->ClearMemo();
+            view->SetUpdateFirmwareButtonVisible(false);
             view->AddMemoLine("Unable to determine ZORA11 firmware version");
+            if (!gateway.empty()) {
+                view->AddMemoLine("  Firmware: " + gateway);
+            }
             view->AddMemoLine(VersionLine("  Tovix     : V", console));
         }
         return false;
     }
-    const FirmwareVersionNumbers firmware = ParseFirmwareVersion(gateway);
+    const FirmwareVersionNumbers firmware = *known;
     if (firmware == console) {
         return true;
     }

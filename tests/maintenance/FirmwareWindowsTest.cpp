@@ -80,9 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Firmware Update Needed\n  Firmware: Vx.x\n  Tovix     : Vx.x", true, false},
         VersionCase{"Newer3_19", "V3.19", true, "  Firmware: V3.19.x\n  Tovix     : V3.18.x", false,
                     true},
+        // An unknown version is shown as it is, and nothing offers to flash over it.
         VersionCase{"MissingV", "3.16", false,
-                    "Unable to determine ZORA11 firmware version\n  Tovix     : V3.18.x", true,
-                    false}),
+                    "Unable to determine ZORA11 firmware version\n  Firmware: 3.16\n  Tovix     : "
+                    "V3.18.x",
+                    false, false},
+        VersionCase{"NotNumbers", "Vx.y.z 2026", false,
+                    "Unable to determine ZORA11 firmware version\n  Firmware: Vx.y.z 2026\n  "
+                    "Tovix     : V3.18.x",
+                    false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SynchronizerFormTest, AnyCloseSetsTheClosedOnceFlag) {
