@@ -138,6 +138,7 @@ class ConsoleSession:
         self.crlf = True
         self.line = bytearray()
         self.last_cr = False
+        self.dropped = bytearray()  # typed while the boot loader was busy, lost as on the device
         self.command = bytearray()
         self.in_quote = False
         self.escaped = False
@@ -225,7 +226,17 @@ class ConsoleSession:
             self._client_byte(b)
         elif mode == 'autoboot':
             self._stop_autoboot()
-        elif mode in ('down', 'busy'):
+        elif mode == 'busy':
+            # The boot loader reads nothing while it writes flash: what is typed is lost. The log
+            # keeps it, a line at a time, so tests can see a command sent too early.
+            if b in (0x0D, 0x0A):
+                if self.dropped:
+                    self.gw.log_command(self.source_label, '(lost while busy) ' +
+                                        self.dropped.decode('latin-1'))
+                    self.dropped.clear()
+            else:
+                self.dropped.append(b)
+        elif mode == 'down':
             return
         else:
             self._line_byte(b)
@@ -335,6 +346,7 @@ class ConsoleSession:
 
     def _uboot(self, text):
         if text:
+            self.gw.log_command('boot loader', text)
             self.write(text + '\r\n')
         words = text.split()
         if not words:

@@ -3,6 +3,9 @@
 // over the simulator's pseudo-terminal (serial road). Checked: the states gone through, what the
 // gateway received, the image in the simulator's flash byte for byte, and the reconnect.
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <random>
@@ -268,6 +271,7 @@ TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
     ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise());
     const std::size_t first = console->status.states.size();
     console->view.TakeReceived();
+    gateway.TakeCommandLog();
 
     console->manager.Dispatch(START_FIRMWARE_UPDATE);
     ASSERT_TRUE(ReconnectedAfterUpdate(first, 90000));
@@ -292,6 +296,25 @@ TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
     EXPECT_EQ(progress_.colours.back(), ProgressColour::Blue);
     EXPECT_THAT(console->main_window.messages, IsEmpty());
     EXPECT_THAT(console->mirror.BuildDateTimeCurrent, ::testing::StartsWith("V3.21"));
+
+    // What the boot loader read, in order: the reset came once the flash was written, not while
+    // the boot loader was busy writing it (when it would have been lost).
+    QStringList boot_loader;
+    QStringList lost;
+    for (const QJsonValue& entry : gateway.TakeCommandLog()) {
+        const QString text = entry.toObject().value("text").toString();
+        if (entry.toObject().value("source").toString() == "boot loader") {
+            boot_loader << text;
+        }
+        if (text.startsWith("(lost while busy)") && text.contains("reset")) {
+            lost << text;
+        }
+    }
+    EXPECT_EQ(boot_loader.filter(QRegularExpression("^(loady|eeprom|reset)"))
+                  .join(" | ")
+                  .toStdString(),
+              "loady 0x1000000 | eeprom write 0x1000000 0x80000 0xD80000 | reset");
+    EXPECT_EQ(lost.join(" | ").toStdString(), "");
 }
 
 // The boot loader finds the new image damaged at the next boot: the console offers serial
