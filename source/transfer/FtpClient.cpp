@@ -74,6 +74,32 @@ size_t WriteToListing(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// A name beside the target that nothing uses yet.
+std::string PartialFilePath(const std::string& target) {
+    std::string candidate = target + ".part";
+    for (int n = 1; std::filesystem::exists(candidate); ++n) {
+        candidate = target + ".part" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Gives the complete download its name without ever replacing a file that appeared meanwhile:
+// a hard link fails when the name exists.
+bool MoveIntoPlace(const std::string& partial, const std::string& target) {
+    std::error_code error;
+    std::filesystem::create_hard_link(partial, target, error);
+    if (error) {
+        // File systems without hard links: the same, with a small window between test and move.
+        if (std::filesystem::exists(target)) {
+            return false;
+        }
+        std::filesystem::rename(partial, target, error);
+        return !error;
+    }
+    std::filesystem::remove(partial, error);
+    return true;
+}
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
 }
@@ -388,13 +414,16 @@ void FtpClient::Download(const std::string& remote_name, const std::string& loca
     RequireConnected();
     RefuseLineBreaks(remote_name);
     const std::string source = RemotePath(remote_name);
-    // "x": created here or not at all, so an existing file is never touched.
-    FilePtr file(std::fopen(local_path.c_str(), "wbx"));
+    if (std::filesystem::exists(local_path)) {
+        throw FtpError("Local file already exists: " + local_path, "", 0);
+    }
+    // The bytes go to a part file and take the real name only when complete, so a kill or a
+    // shutdown mid-transfer never leaves a truncated file that passes for a good one. "x":
+    // created here or not at all.
+    const std::string partial = PartialFilePath(local_path);
+    FilePtr file(std::fopen(partial.c_str(), "wbx"));
     if (!file) {
-        const bool exists = std::filesystem::exists(local_path);
-        throw FtpError(exists ? "Local file already exists: " + local_path
-                              : "Cannot create local file: " + local_path,
-                       "", 0);
+        throw FtpError("Cannot create local file: " + partial, "", 0);
     }
     Operation operation;
     operation.transfer = true;
@@ -410,12 +439,15 @@ void FtpClient::Download(const std::string& remote_name, const std::string& loca
         Run(operation, FtpOperation::kDownload, "Download " + source);
         succeeded = std::fflush(file.get()) == 0;
         if (!succeeded) {
-            throw FtpError("Download " + source + " failed: cannot write " + local_path, "", 0);
+            throw FtpError("Download " + source + " failed: cannot write " + partial, "", 0);
+        }
+        file.reset();
+        if (!MoveIntoPlace(partial, local_path)) {
+            throw FtpError("Local file already exists: " + local_path, "", 0);
         }
     } catch (...) {
-        // A truncated copy would pass for a good one later.
         file.reset();
-        std::remove(local_path.c_str());
+        std::remove(partial.c_str());
         if (observer_ != nullptr) {
             observer_->FtpTransferEnded(FtpDirection::kDownload, false);
         }

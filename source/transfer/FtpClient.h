@@ -104,7 +104,8 @@ public:
     // kMaxListingBytes or kMaxListingEntries is stopped and fails as "listing too large".
     std::vector<std::string> List();
 
-    // Never overwrites: fails when local_path exists. A failed download leaves no local file.
+    // Never overwrites: fails when local_path exists. The bytes arrive in a part file beside it
+    // ("<name>.part") that takes the name only once complete; a failed download leaves no file.
     void Download(const std::string& remote_name, const std::string& local_path);
     // For names taken from a listing: refuses a name that is not a plain file name before it
     // becomes a local path, then downloads it into local_folder.

@@ -154,6 +154,25 @@ TEST_P(FtpClientTest, DownloadNeverOverwritesALocalFile) {
     EXPECT_EQ(ReadFile(local_dir_ / "existing"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
+// While the bytes arrive the real name does not exist yet: a kill mid-transfer leaves only a part
+// file, never a truncated file under the name.
+TEST_P(FtpClientTest, DownloadTakesItsNameOnlyWhenComplete) {
+    WriteFile(OnServer("track0001.wav"), PatternBytes(200000));
+    const std::filesystem::path target = local_dir_ / "track0001.wav";
+    bool named_early = true;
+    bool part_used = false;
+    observer_.on_progress = [&](std::uint64_t) {
+        named_early = named_early && std::filesystem::exists(target);
+        part_used = part_used || std::filesystem::exists(local_dir_ / "track0001.wav.part");
+    };
+    observer_.on_progress(0);  // not there before the download either
+    client_.Download("track0001.wav", target.string());
+    EXPECT_FALSE(named_early);
+    EXPECT_TRUE(part_used);
+    EXPECT_EQ(ReadFile(target), PatternBytes(200000));
+    EXPECT_FALSE(std::filesystem::exists(local_dir_ / "track0001.wav.part"));
+}
+
 TEST_P(FtpClientTest, FailedDownloadCarriesTheServerReplyAndLeavesNoFile) {
     try {
         client_.Download("missing.bin", (local_dir_ / "missing.bin").string());
