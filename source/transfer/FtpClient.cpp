@@ -222,6 +222,26 @@ const char* FtpOperationName(FtpOperation operation) {
     return "Operation";
 }
 
+std::string FtpFailureReason(int curl_code, const std::string& last_reply,
+                             const std::string& error_buffer) {
+    // Ours, whatever the server last said.
+    if (curl_code == CURLE_ABORTED_BY_CALLBACK) {
+        return "cancelled";
+    }
+    if (curl_code == CURLE_OPERATION_TIMEDOUT) {
+        return "timed out: the server stopped answering or sent too slowly";
+    }
+    if (!last_reply.empty() && last_reply[0] != '1' && last_reply[0] != '2') {
+        return last_reply;
+    }
+    if (curl_code == CURLE_PARTIAL_FILE) {
+        return "the transfer ended before the whole file had arrived";
+    }
+    // The server said nothing useful (refused connection, lost connection).
+    return !error_buffer.empty() ? error_buffer
+                                 : curl_easy_strerror(static_cast<CURLcode>(curl_code));
+}
+
 void FtpClient::Run(Operation& operation, FtpOperation kind, const std::string& what) {
     if (curl_->Busy()) {
         throw FtpError(what + ": another FTP operation is still running", "", 0);
@@ -238,12 +258,8 @@ void FtpClient::Run(Operation& operation, FtpOperation kind, const std::string& 
     if (result == CURLE_OK) {
         return;
     }
-    std::string reason = last_reply_;
-    if (reason.empty() || reason[0] == '1' || reason[0] == '2') {
-        // The server said nothing useful (refused connection, lost connection, abort).
-        reason =
-            operation.error_buffer[0] != '\0' ? operation.error_buffer : curl_easy_strerror(result);
-    }
+    const std::string reason =
+        FtpFailureReason(static_cast<int>(result), last_reply_, operation.error_buffer);
     Status(what + " failed: " + reason);
     throw FtpError(what + " failed: " + reason, last_reply_, static_cast<int>(result));
 }

@@ -64,6 +64,12 @@ enum class FtpOperation {
 // "ChangeDir", "MakeDir", "Delete", "RemoveDir", "List", "Rename", "Download", "Upload" ...
 const char* FtpOperationName(FtpOperation operation);
 
+// Why an operation failed, in plain words: a cancel and a time-out name themselves; then the
+// server's last reply when it is an error; then a transfer that ended short; only then libcurl's
+// error buffer (which may hold an earlier, unrelated text) or its own text for the code.
+std::string FtpFailureReason(int curl_code, const std::string& last_reply,
+                             const std::string& error_buffer);
+
 class FtpObserver {
 public:
     virtual ~FtpObserver() = default;

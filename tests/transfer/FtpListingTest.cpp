@@ -2,6 +2,9 @@
 // write them, and the local-name check for listed names.
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
+#include "source/transfer/FtpClient.h"
 #include "source/transfer/FtpListing.h"
 
 namespace {
@@ -106,3 +109,30 @@ TEST(SafeLocalFileName, OnlyPlainNamesPass) {
 }
 
 }  // namespace
+
+// Each cause gets its own words before libcurl's error buffer, which may hold an unrelated text
+// left from earlier in the same operation.
+TEST(FtpFailureReason, NamesTheRealCause) {
+    const std::string stale = "sa_addr inet_ntop() failed with errno 97: Address family";
+    const struct {
+        int code;
+        const char* reply;
+        std::string expected;
+    } rows[] = {
+        {CURLE_ABORTED_BY_CALLBACK, "226 Transfer complete.", "cancelled"},
+        {CURLE_OPERATION_TIMEDOUT, "150 Opening data connection.",
+         "timed out: the server stopped answering or sent too slowly"},
+        {CURLE_PARTIAL_FILE, "226 Transfer complete.",
+         "the transfer ended before the whole file had arrived"},
+        {CURLE_PARTIAL_FILE, "426 Connection closed; transfer aborted.",
+         "426 Connection closed; transfer aborted."},
+        {CURLE_REMOTE_FILE_NOT_FOUND, "550 No such file.", "550 No such file."},
+        {CURLE_COULDNT_CONNECT, "", stale},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(FtpFailureReason(row.code, row.reply, stale), row.expected);
+    }
+    EXPECT_EQ(FtpFailureReason(CURLE_COULDNT_CONNECT, "", ""),
+              curl_easy_strerror(CURLE_COULDNT_CONNECT));
+}
