@@ -2,8 +2,10 @@
 // cut short, not the gateway's.
 #include "source/maintenance/SettingsFileCheck.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <vector>
+#include <system_error>
 
 #include "source/mirror/DeviceMirror.h"
 #include "zir_345/persist.h"
@@ -87,15 +89,19 @@ SettingsFileVerdict CheckSettingsFileText(std::string_view text) {
 }
 
 SettingsFileVerdict CheckSettingsFile(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    if (error || !file) {
         return Refused("The file could not be read.");
     }
-    std::vector<char> bytes(kMaxSettingsFileBytes + 1);
+    // Read no more than the bound allows: one byte past it is enough to refuse.
+    std::string bytes(
+        static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxSettingsFileBytes + 1)), '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
         return Refused("The file could not be read.");
     }
-    return CheckSettingsFileText(
-        std::string_view(bytes.data(), static_cast<std::size_t>(file.gcount())));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return CheckSettingsFileText(bytes);
 }

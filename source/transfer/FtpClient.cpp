@@ -49,11 +49,6 @@ void RefuseLineBreaks(const std::string& name) {
     }
 }
 
-size_t WriteToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
 // A listing collected up to its bounds; past them the transfer is stopped.
 struct BoundedListing {
     std::string text;
