@@ -57,6 +57,9 @@ public:
     void SetColour(ProgressColour) override {}
     void ShowWindow() override {}
     void CloseWindow() override {}
+    void Reset() override {}
+    void OfferCancel(std::function<void()>) override {}
+    void WithdrawCancel() override {}
 };
 
 class FixedDialogs final : public FirmwareDialogs {
@@ -90,6 +93,7 @@ public:
     explicit TimedSteps(FirmwareUpdate& steps) : steps_(steps) {}
     bool ChooseFirmwareImage() override { return steps_.ChooseFirmwareImage(); }
     void CloseAboutWindow() override {}
+    std::uint64_t ImageBytes() const override { return steps_.ImageBytes(); }
     void ProgressSetStatus(const std::string& t) override { steps_.ProgressSetStatus(t); }
     void ProgressAddDetail(const std::string& t) override { steps_.ProgressAddDetail(t); }
     void ProgressSetPercent(int p) override { steps_.ProgressSetPercent(p); }
@@ -98,9 +102,11 @@ public:
     void ProgressSetColour(ProgressColour c) override { steps_.ProgressSetColour(c); }
     void ProgressShow() override {}
     void ProgressClose() override {}
+    void ProgressReset() override {}
     void StartYmodemTransmit() override { steps_.StartYmodemTransmit(); }
     int ProtocolStatus() const override { return steps_.ProtocolStatus(); }
     bool TransferSucceeded() const override { return steps_.TransferSucceeded(); }
+    bool TransferCancelled() const override { return steps_.TransferCancelled(); }
     FtpUploadOutcome UploadFirmwareImage() override {
         const auto start = Clock::now();
         outcome = steps_.UploadFirmwareImage();

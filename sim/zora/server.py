@@ -238,12 +238,14 @@ class Simulator:
         from pyftpdlib.handlers import FTPHandler
         from pyftpdlib.servers import FTPServer
 
-        from pyftpdlib.handlers import DTPHandler
+        from pyftpdlib.handlers import ThrottledDTPHandler
         from .ftp_faults import FtpFaults, cutting_dtp_handler
 
         self.ftp_faults = FtpFaults()
         faults = self.ftp_faults
-        authorizer_class, dtp_class = firmware.ftp_classes(self.gw, DummyAuthorizer, DTPHandler)
+        # Unthrottled until the control port sets a rate (0 is no limit).
+        authorizer_class, dtp_class = firmware.ftp_classes(self.gw, DummyAuthorizer,
+                                                           ThrottledDTPHandler)
         authorizer = authorizer_class()
         authorizer.add_user('root', password, os.path.abspath(state_dir), perm='elradfmwMT')
 
@@ -279,6 +281,7 @@ class Simulator:
 
         GatewayFtpHandler.authorizer = authorizer
         GatewayFtpHandler.dtp_handler = cutting_dtp_handler(self.ftp_faults, dtp_class)
+        self.ftp_dtp_class = GatewayFtpHandler.dtp_handler
         server = FTPServer((host, port), GatewayFtpHandler)
         server.max_cons = 16
         return server
@@ -444,6 +447,14 @@ class ControlHandler:
     def do_ftp_endless_listing(self, request):
         """Every LIST answers with a listing that never ends."""
         self.sim.ftp_faults.endless_listing = bool(request.get('on', True))
+        return {}
+
+    def do_ftp_throttle(self, request):
+        """Data connections opened from now on move at most this many bytes a second, both ways
+        (0 or off: no limit). One byte a second is a server that trickles."""
+        rate = int(request.get('bytes_per_second', 0)) if request.get('on', True) else 0
+        self.sim.ftp_dtp_class.read_limit = rate
+        self.sim.ftp_dtp_class.write_limit = rate
         return {}
 
     def do_ftp_refuse_rename(self, request):

@@ -68,17 +68,25 @@ void DvrManager::RunOperation(Body&& body) {
         return;
     }
     busy_ = true;
+    cancelled_ = false;
+    window_closed_ = false;
     window_.ShowBusy(true);
     try {
         body();
     } catch (const std::exception& error) {
-        // Aborted for the connection manager's disconnect: nothing for the operator to read.
-        if (!disconnect_when_done_) {
+        // Aborted for the connection manager's disconnect or a closed window: nothing for the
+        // operator to read.
+        if (window_closed_ || disconnect_when_done_) {
+        } else if (cancelled_) {
+            window_.ShowMessage(kDvrCancelledText);
+        } else {
             window_.ShowMessage(error.what());
         }
     }
     busy_ = false;
-    window_.ShowBusy(false);
+    if (!window_closed_) {
+        window_.ShowBusy(false);
+    }
     if (std::exchange(disconnect_when_done_, false)) {
         DisconnectAndClearLists();
     }
@@ -87,9 +95,27 @@ void DvrManager::RunOperation(Body&& body) {
 // A failure caused by the abort for the connection manager's disconnect ends the whole operation
 // instead of leading to a fallback view.
 void DvrManager::ThrowIfStopping() const {
-    if (disconnect_when_done_) {
+    if (disconnect_when_done_ || cancelled_ || window_closed_) {
         throw;
     }
+}
+
+void DvrManager::CancelOperation() {
+    if (!busy_) {
+        return;
+    }
+    cancelled_ = true;
+    a_.Abort();
+    b_.Abort();
+}
+
+void DvrManager::WindowClosed() {
+    if (!busy_) {
+        return;
+    }
+    window_closed_ = true;
+    a_.Abort();
+    b_.Abort();
 }
 
 // ---- connecting -------------------------------------------------------------------------------

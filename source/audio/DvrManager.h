@@ -14,6 +14,8 @@
 #include "source/audio/DvrListing.h"
 #include "source/audio/DvrNames.h"
 
+inline constexpr const char* kDvrCancelledText = "The operation was cancelled.";
+
 enum class DvrViewKind { kUsbDrive = 0, kDvrTracks = 1, kControllerRam = 2 };
 
 // Left: transfers to the computer; right: transfers to the gateway.
@@ -110,6 +112,11 @@ public:
     // The audio editor button: the right button chooses the editor, any other starts it.
     void EditorButton(bool right_button, const std::optional<std::string>& local_file);
 
+    // The window's Cancel: ends the running operation, which reports only that it was cancelled.
+    void CancelOperation();
+    // The window closes: a running operation ends, and nothing of it is shown any more.
+    void WindowClosed();
+
     // For the connection manager.
     bool HasOpenFtpConnection() const;
     void DisconnectAndClearLists();
@@ -158,4 +165,6 @@ private:
     std::uint64_t bar_maximum_ = 0;
     bool busy_ = false;
     bool disconnect_when_done_ = false;
+    bool cancelled_ = false;      // the running operation was cancelled by the operator
+    bool window_closed_ = false;  // the window closed while the operation ran
 };

@@ -108,11 +108,14 @@ void ConnectionManager::Dispatch(int event) {
         main_window_.LogVerbose("Reconnecting (the gateway restarted while synchronizing)...");
         AddLogRow("", "", "Gateway restarted:", "reopening the connection");
         state_ = ConnectionState::OpeningConnection;
+    } else if (FirmwareWaitExpired(event)) {
+        GiveUpFirmwareWait();
     } else if (StateNumber(state_) >= 0 && StateNumber(state_) < kConnectionStateCount) {
         (this->*kStateHandlers[StateNumber(state_)])(event);
     }
     if (state_ != previous) {
         AddLogRow("", "", "Switching to state:", ConnectionStateName(state_));
+        firmware_wait_seconds_ = 0;
     }
     status_.ShowState(state_);
     main_window_.SetStatusPanel(1, prompt_text_);

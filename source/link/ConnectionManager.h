@@ -11,6 +11,7 @@
 #include "source/link/ConnectionManagerHooks.h"
 #include "source/link/ConnectionSettingsSource.h"
 #include "source/link/ConnectionState.h"
+#include "source/link/FirmwareDeadlines.h"
 #include "source/link/LinkEvents.h"
 #include "source/link/LinkHooks.h"
 #include "source/link/SerialCommClass.h"
@@ -100,6 +101,9 @@ private:
     void WaitingToReconnect(int event);
     void StartYmodemSend();
     void SerialTransferFailed();
+    bool FirmwareWaitExpired(int event);
+    void GiveUpFirmwareWait();
+    FirmwareWaitFacts WaitFacts() const;
     void BurnFailedInGateway();
     void WaitTicks(int ticks);
     void FlashTick();
@@ -125,6 +129,7 @@ private:
     int pings_without_crc_ = 0;
     int dispatch_depth_ = 0;
     float flash_ticks_ = 0.0f;
+    int firmware_wait_seconds_ = 0;  // ticks of the 1 s timer in the present update state
     std::string prompt_text_;
     std::string remote_connection_text_;
 };

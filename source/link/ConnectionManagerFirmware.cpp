@@ -22,18 +22,56 @@ void ConnectionManager::FlashTick() {
     firmware_->ProgressSetUserValue(flash_ticks_);
 }
 
-// Acts on the first event it receives, its entry.
+FirmwareWaitFacts ConnectionManager::WaitFacts() const {
+    FirmwareWaitFacts facts;
+    facts.image_bytes = firmware_ != nullptr ? firmware_->ImageBytes() : 0;
+    facts.baud = settings_.PortSettings().baud;
+    return facts;
+}
+
+// Every state that waits for the gateway counts the 1 s ticks it has waited; past its limit the
+// update is given up instead of waiting for good.
+bool ConnectionManager::FirmwareWaitExpired(int event) {
+    if (event != TIMER_EXPIRED || firmware_ == nullptr) {
+        return false;
+    }
+    const int limit = FirmwareWaitLimitSeconds(state_, WaitFacts());
+    return limit > 0 && ++firmware_wait_seconds_ >= limit;
+}
+
+void ConnectionManager::GiveUpFirmwareWait() {
+    const int limit = FirmwareWaitLimitSeconds(state_, WaitFacts());
+    const std::string message = FirmwareWaitExpiredMessage(state_, limit);
+    AddLogRow("", "", "No answer in time:", std::to_string(limit) + " s");
+    main_window_.LogVerbose(message);
+    if (state_ == ConnectionState::TransferringImageViaSerial) {
+        // A receiver still waiting for blocks is ended; at the prompt the bytes erase the line.
+        link_.SendText("\x18\x18\x18\x18\x18\x18\x18\x18\r");
+    }
+    firmware_->ProgressSetColour(ProgressColour::Blue);
+    firmware_->ProgressSetStatus("Firmware update timed out.");
+    firmware_->ProgressAddDetail(message);
+    main_window_.ShowMessage(message);
+    timer_.SetTimer(1000);
+    state_ = ConnectionState::WaitingToReconnect;
+}
+
+// Acts on the first event it receives, its entry. About closes first, so that a cancelled
+// dialog leaves it closed.
 void ConnectionManager::StartingFirmwareUpdate(int /*event*/) {
+    if (firmware_ != nullptr) {
+        firmware_->CloseAboutWindow();
+    }
     if (firmware_ == nullptr || !firmware_->ChooseFirmwareImage()) {
         state_ = ConnectionState::OpeningConnection;
         return;
     }
     main_window_.LogVerbose("Starting firmware update...");
     main_window_.ShowConnectedView(false);
+    firmware_->ProgressReset();
     firmware_->ProgressSetPercent(0);
     firmware_->ProgressSetMaximum(100);
     firmware_->ProgressShow();
-    firmware_->CloseAboutWindow();
     if (link_.IsSerialLink()) {
         state_ = ConnectionState::ResettingForSerialUpdate;
     } else if (link_.FirmwareVersionIs(kNetworkUpdateRefusedVersion)) {
@@ -51,6 +89,7 @@ void ConnectionManager::StartingFirmwareUpdate(int /*event*/) {
 void ConnectionManager::ResettingForSerialUpdate(int event) {
     if (event == ENTERING_STATE) {
         link_.SendText("\r035\r");  // the client's reset command
+        timer_.SetTimer(1000);      // counts towards the state's time limit
     } else if (event == ShouldWeRunHandle || event == BootLoaderPromptHandle) {
         main_window_.LogVerbose("Stopping bootloader from starting the firmware.");
         link_.SendText("\r");
@@ -70,10 +109,12 @@ void ConnectionManager::TransferringViaSerial(int event) {
         main_window_.LogVerbose("Starting transfer...");
         if (serial) {
             WaitTicks(20);
-            StartYmodemSend();
             main_window_.LogVerbose("File transfer started...");
+            StartYmodemSend();
             if (!firmware_->TransferSucceeded()) {
                 SerialTransferFailed();
+            } else {
+                timer_.SetTimer(1000);  // the wait for the prompt has a time limit
             }
         }
     } else if (event == BootLoaderPromptHandle) {
@@ -85,14 +126,23 @@ void ConnectionManager::TransferringViaSerial(int event) {
 // Whatever reached the boot loader's RAM is incomplete: writing it to flash would leave a gateway
 // that cannot boot, so the flash is left alone and the gateway starts its present firmware again.
 void ConnectionManager::SerialTransferFailed() {
-    main_window_.LogVerbose("Serial file transfer failed.  The flash was not programmed.");
-    firmware_->ProgressSetStatus("Transfer failed.  Flash not programmed.");
-    firmware_->ProgressAddDetail("Serial file transfer failed; the flash was not programmed.");
+    const bool cancelled = firmware_->TransferCancelled();
+    main_window_.LogVerbose(cancelled
+                                ? "Serial file transfer cancelled.  The flash was not programmed."
+                                : "Serial file transfer failed.  The flash was not programmed.");
+    firmware_->ProgressSetStatus(cancelled ? "Transfer cancelled.  Flash not programmed."
+                                           : "Transfer failed.  Flash not programmed.");
+    firmware_->ProgressAddDetail(
+        cancelled ? "Serial file transfer cancelled; the flash was not programmed."
+                  : "Serial file transfer failed; the flash was not programmed.");
     // Two CAN end a receiver that still waits for blocks; at the prompt they erase the line.
     link_.SendText("\x18\x18\x18\x18\x18\x18\x18\x18\r");
     main_window_.ShowMessage(
-        "The firmware image could not be sent to the boot loader.  The flash was not "
-        "programmed; the gateway keeps its present firmware.  Reconnecting...");
+        cancelled ? "The firmware transfer was cancelled.  The flash was not programmed; the "
+                    "boot loader is back at its prompt and the gateway keeps its present "
+                    "firmware.  Reconnecting..."
+                  : "The firmware image could not be sent to the boot loader.  The flash was not "
+                    "programmed; the gateway keeps its present firmware.  Reconnecting...");
     timer_.SetTimer(1000);
     state_ = ConnectionState::WaitingToReconnect;
 }
@@ -104,9 +154,10 @@ void ConnectionManager::StartYmodemSend() {
     WaitTicks(2);
     main_window_.LogVerbose("Starting transfer...");
     firmware_->ProgressSetStatus("Transferring...");
-    firmware_->StartYmodemTransmit();
+    // The send runs to its end inside this call: its start is reported before it.
     main_window_.LogVerbose("Transfer started...");
     firmware_->ProgressSetStatus("Transfer started...");
+    firmware_->StartYmodemTransmit();
 }
 
 void ConnectionManager::ProgrammingFlashSerial(int event) {

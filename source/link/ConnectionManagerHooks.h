@@ -2,6 +2,7 @@
 // state machine runs in tests with fakes and a fake timer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "source/link/ConnectionState.h"
@@ -92,6 +93,8 @@ public:
     // "zora-firmware.bin"); on confirmation stores the image path and returns true.
     virtual bool ChooseFirmwareImage() = 0;
     virtual void CloseAboutWindow() = 0;
+    // The size of the stored image, which the transfer's time limit scales with.
+    virtual std::uint64_t ImageBytes() const = 0;
 
     // TFirmwareUpdateProgressForm.
     virtual void ProgressSetStatus(const std::string& text) = 0;
@@ -102,6 +105,8 @@ public:
     virtual void ProgressSetColour(ProgressColour colour) = 0;
     virtual void ProgressShow() = 0;
     virtual void ProgressClose() = 0;
+    // Empties the window for a new attempt: no line or colour of an earlier one is left.
+    virtual void ProgressReset() = 0;
 
     // Starts sending the stored image with YMODEM on the serial link; its notifications report
     // progress on their own.
@@ -111,6 +116,8 @@ public:
     // Whether the last YMODEM send delivered the whole image (the receiver took every block and
     // the end of the batch).
     virtual bool TransferSucceeded() const = 0;
+    // Whether the operator ended the last transfer (YMODEM or FTP) with Cancel.
+    virtual bool TransferCancelled() const = 0;
 
     // The FTP upload of the stored image as "update.bin" to the gateway (connect, image mode,
     // upload, disconnect, with its terminal lines and messages).

@@ -45,6 +45,10 @@ public:
     virtual void SetMainWindowEnabled(bool enabled) = 0;
     // The device link's plain send, outside the command encoder; false when no link took it.
     virtual bool SendPlainText(const std::string& text) = 0;
+    // Shows that a file transfer runs, with a Cancel that calls cancel (from inside the
+    // transfer's event processing); TransferEnded takes it away again.
+    virtual void TransferStarted(const std::string& what, std::function<void()> cancel) = 0;
+    virtual void TransferEnded() = 0;
 };
 
 using VerboseLog = std::function<void(const std::string&)>;

@@ -29,27 +29,42 @@ void SettingsBackup::Run() {
             }
         } else if (name->empty()) {
             host_.ShowMessage(kBackupNoNameText);
-        } else if (Download(BackupFilePath(*name))) {
-            host_.ShowMessage(kBackupSavedText);
         } else {
-            host_.ShowMessage(kBackupFailedText);
+            switch (Download(BackupFilePath(*name))) {
+                case Outcome::kSaved:
+                    host_.ShowMessage(kBackupSavedText);
+                    break;
+                case Outcome::kFailed:
+                    host_.ShowMessage(kBackupFailedText);
+                    break;
+                case Outcome::kCancelled:
+                    host_.ShowMessage(kBackupCancelledText);
+                    break;
+            }
         }
     }
     CloseGatewaySession(ftp_);
 }
 
 // The FTP client writes a part file and gives it the name only when complete, never over a file.
-bool SettingsBackup::Download(const std::string& target) {
+SettingsBackup::Outcome SettingsBackup::Download(const std::string& target) {
     if (fs::exists(target)) {
-        return false;
+        return Outcome::kFailed;
     }
+    bool cancelled = false;
+    host_.TransferStarted("Backing up the gateway's settings...", [this, &cancelled] {
+        cancelled = true;
+        ftp_.Abort();
+    });
+    Outcome outcome = Outcome::kSaved;
     try {
         ftp_.Download(kRemoteSettingsFile, target);
     } catch (const FtpError& error) {
         if (log_) {
             log_(error.what());
         }
-        return false;
+        outcome = cancelled ? Outcome::kCancelled : Outcome::kFailed;
     }
-    return true;
+    host_.TransferEnded();
+    return outcome;
 }

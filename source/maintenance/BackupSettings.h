@@ -10,6 +10,7 @@ inline constexpr const char* kBackupNoNameText = "You must enter a valid filenam
 inline constexpr const char* kBackupSavedText = "File Saved Successfully";
 inline constexpr const char* kBackupFailedText =
     "Cannot access settings file.  Please save settings and try again.";
+inline constexpr const char* kBackupCancelledText = "Backup cancelled: no file was written.";
 
 // The desktop file for a chosen name: the name, a dot and "zra". A name that already ends in
 // ".zra" (the dialog may add it) is not given the extension twice.
@@ -25,7 +26,8 @@ public:
     void Run();
 
 private:
-    bool Download(const std::string& target);
+    enum class Outcome { kSaved, kFailed, kCancelled };
+    Outcome Download(const std::string& target);
 
     FtpClient& ftp_;
     BackupRestoreHost& host_;

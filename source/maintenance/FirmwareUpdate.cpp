@@ -2,10 +2,12 @@
 #include "source/maintenance/FirmwareUpdate.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "source/link/FirmwareDeadlines.h"
 #include "source/maintenance/LegacyImageHeader.h"
 
 namespace {
@@ -94,18 +96,49 @@ bool FirmwareUpdate::ChooseFirmwareImage() {
         return false;
     }
     image_path_ = *chosen;
+    std::error_code error;
+    image_bytes_ = std::filesystem::file_size(image_path_, error);
+    if (error) {
+        image_bytes_ = 0;
+    }
     return true;
+}
+
+void FirmwareUpdate::CancelTransfer() {
+    cancelled_ = true;
+    Log("Transfer cancelled by the operator.");
+    progress_.AddDetail("Cancelling the transfer...");
+    if (running_sender_ != nullptr) {
+        running_sender_->Cancel();
+    }
+    if (running_ftp_ != nullptr) {
+        running_ftp_->Abort();
+    }
 }
 
 void FirmwareUpdate::StartYmodemTransmit() {
     transfer_result_.reset();
     protocol_status_ = 0;
+    cancelled_ = false;
+    YmodemTimings timings = options_.ymodem;
+    if (timings.overall_limit.count() == 0) {
+        FirmwareWaitFacts facts;
+        facts.image_bytes = image_bytes_;
+        facts.baud = connection_.PortSettings().baud;
+        timings.overall_limit = std::chrono::seconds(SerialTransferLimitSeconds(facts));
+    }
     try {
-        serial_line_.WithLine([this](BytePort& port) {
-            YmodemSender sender(port, this, options_.ymodem);
+        serial_line_.WithLine([this, &timings](BytePort& port) {
+            YmodemSender sender(port, this, timings);
+            running_sender_ = &sender;
+            progress_.OfferCancel([this] { CancelTransfer(); });
             transfer_result_ = sender.SendFile(image_path_);
+            running_sender_ = nullptr;
+            progress_.WithdrawCancel();
         });
     } catch (const BytePortError& error) {
+        running_sender_ = nullptr;
+        progress_.WithdrawCancel();
         Log(std::string("Serial port not available for the transfer: ") + error.what());
         YmodemFinished(YmodemResult::kPortError, YmodemResultText(YmodemResult::kPortError));
         transfer_result_ = YmodemResult::kPortError;
@@ -185,15 +218,23 @@ FtpUploadOutcome FirmwareUpdate::UploadFirmwareImage() {
     Log("Starting FTP file transfer.");
     progress_.SetStatus("Transferring...");
     FtpUploadOutcome outcome = FtpUploadOutcome::Succeeded;
+    cancelled_ = false;
+    running_ftp_ = &ftp;
+    progress_.OfferCancel([this] { CancelTransfer(); });
     try {
         ftp.Upload(image_path_, kRemoteImageName);
         Log("FTP file transfer completed successfully.");
     } catch (const FtpError&) {
-        Log("FTP file transfer failed.");
-        dialogs_.ShowMessage("Unable to Send File.  Please try again.", "Reconnecting...");
+        Log(cancelled_ ? "FTP file transfer cancelled." : "FTP file transfer failed.");
+        dialogs_.ShowMessage(cancelled_ ? "The firmware upload was cancelled.  The gateway keeps "
+                                          "its present firmware.  Reconnecting..."
+                                        : "Unable to Send File.  Please try again.",
+                             "Reconnecting...");
         progress_.CloseWindow();
         outcome = FtpUploadOutcome::UploadFailed;
     }
+    running_ftp_ = nullptr;
+    progress_.WithdrawCancel();
     try {
         ftp.Disconnect();
     } catch (const FtpError&) {

@@ -54,6 +54,7 @@ public:
     // FirmwareUpdateSteps
     bool ChooseFirmwareImage() override;
     void CloseAboutWindow() override { dialogs_.CloseAboutWindow(); }
+    std::uint64_t ImageBytes() const override { return image_bytes_; }
     void ProgressSetStatus(const std::string& text) override { progress_.SetStatus(text); }
     void ProgressAddDetail(const std::string& text) override { progress_.AddDetail(text); }
     void ProgressSetPercent(int percent) override { progress_.SetPercent(percent); }
@@ -62,10 +63,15 @@ public:
     void ProgressSetColour(ProgressColour colour) override { progress_.SetColour(colour); }
     void ProgressShow() override { progress_.ShowWindow(); }
     void ProgressClose() override { progress_.CloseWindow(); }
+    void ProgressReset() override { progress_.Reset(); }
     void StartYmodemTransmit() override;
     int ProtocolStatus() const override { return protocol_status_; }
     bool TransferSucceeded() const override { return transfer_result_ == YmodemResult::kSuccess; }
+    bool TransferCancelled() const override { return cancelled_; }
     FtpUploadOutcome UploadFirmwareImage() override;
+
+    // The progress window's Cancel: ends the running YMODEM send or FTP upload.
+    void CancelTransfer();
 
 private:
     void Log(const std::string& line) const;
@@ -92,6 +98,10 @@ private:
     FirmwareUpdateOptions options_;
 
     std::string image_path_;
+    std::uint64_t image_bytes_ = 0;
+    bool cancelled_ = false;
+    YmodemSender* running_sender_ = nullptr;
+    FtpClient* running_ftp_ = nullptr;
     std::string last_folder_;
     int protocol_status_ = 0;
     std::optional<YmodemResult> transfer_result_;

@@ -23,6 +23,13 @@ public:
     virtual void SetColour(ProgressColour colour) = 0;
     virtual void ShowWindow() = 0;
     virtual void CloseWindow() = 0;
+    // Back to its first look: status "Starting Firmware Update...", bar empty and blue, memo
+    // empty, Cancel hidden.
+    virtual void Reset() = 0;
+    // Offers Cancel while a transfer can still be stopped without harm; the handler runs on a
+    // click (from inside the transfer's event processing).
+    virtual void OfferCancel(std::function<void()> cancel) = 0;
+    virtual void WithdrawCancel() = 0;
 };
 
 // The file dialog, message boxes and the About window.

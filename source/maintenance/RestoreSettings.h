@@ -13,6 +13,8 @@ inline constexpr const char* kRestoreNotLoadedText =
     "The settings file was put on the gateway, but the command to load it could not be sent: "
     "the connection to the gateway is down. The gateway takes the file up at its next restart, "
     "or restore again once the console shows Connected.";
+inline constexpr const char* kRestoreCancelledText =
+    "Restore cancelled: the gateway's settings were not changed.";
 
 // "Controller Settings|*.zra|all|*.*"
 std::string RestoreDialogFilter();

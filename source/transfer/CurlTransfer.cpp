@@ -46,6 +46,8 @@ CURLcode CurlTransfer::Perform(EventPump& pump) {
     }
     busy_ = true;
     abort_requested_ = false;
+    pump_ = &pump;
+    last_pump_ = std::chrono::steady_clock::now();
     if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
         busy_ = false;
         return CURLE_FAILED_INIT;
@@ -56,11 +58,11 @@ CURLcode CurlTransfer::Perform(EventPump& pump) {
         ~Detach() {
             curl_multi_remove_handle(self->multi_, self->easy_);
             self->busy_ = false;
+            self->pump_ = nullptr;
         }
     } detach{this};
     CURLcode result = CURLE_OK;
     bool done = false;
-    auto last_pump = std::chrono::steady_clock::now();
     while (!done) {
         int running = 0;
         if (curl_multi_perform(multi_, &running) != CURLM_OK) {
@@ -82,11 +84,15 @@ CURLcode CurlTransfer::Perform(EventPump& pump) {
             break;
         }
         curl_multi_poll(multi_, nullptr, 0, kPollIntervalMs, nullptr);
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_pump >= kPumpInterval) {
-            last_pump = now;
-            pump.ProcessEvents();
-        }
+        PumpIfDue();
     }
     return result;
+}
+
+void CurlTransfer::PumpIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (pump_ != nullptr && now - last_pump_ >= kPumpInterval) {
+        last_pump_ = now;
+        pump_->ProcessEvents();
+    }
 }

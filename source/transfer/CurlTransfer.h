@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 
 class EventPump;
 
@@ -22,7 +23,11 @@ public:
     // the pump (or a callback) ends it with CURLE_ABORTED_BY_CALLBACK.
     CURLcode Perform(EventPump& pump);
     void Abort() { abort_requested_ = true; }
+    bool AbortRequested() const { return abort_requested_; }
     bool Busy() const { return busy_; }
+    // For libcurl's callbacks: some waits (an FTP server's final reply) run inside libcurl and
+    // call only the progress callback, which keeps the interface alive through this.
+    void PumpIfDue();
 
     // Drops every cached connection (libcurl sends QUIT on FTP) and starts afresh.
     void CloseConnections();
@@ -32,6 +37,8 @@ private:
     CURLM* multi_ = nullptr;
     std::atomic<bool> abort_requested_{false};
     bool busy_ = false;
+    EventPump* pump_ = nullptr;  // while Perform runs
+    std::chrono::steady_clock::time_point last_pump_{};
 };
 
 // libcurl needs one global initialisation per process before any handle exists.

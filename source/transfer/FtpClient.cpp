@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -122,6 +123,8 @@ struct FtpClient::Operation {
     std::uint64_t last_reported = ~std::uint64_t{0};
     curl_slist* commands = nullptr;
     char error_buffer[CURL_ERROR_SIZE] = {};
+    std::chrono::steady_clock::time_point started{};
+    bool deadline_passed = false;
 
     ~Operation() { curl_slist_free_all(commands); }
 };
@@ -171,6 +174,7 @@ void FtpClient::Prepare(Operation& operation, const std::string& url) {
     CURL* easy = curl_->Easy();
     curl_easy_reset(easy);
     operation.client = this;
+    operation.started = std::chrono::steady_clock::now();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_USERNAME, settings_.user.c_str());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, settings_.password.c_str());
@@ -243,7 +247,10 @@ void FtpClient::Run(Operation& operation, FtpOperation kind, const std::string& 
     }
     last_reply_.clear();
     callback_error_ = nullptr;
-    const CURLcode result = curl_->Perform(pump_);
+    CURLcode result = curl_->Perform(pump_);
+    if (result == CURLE_ABORTED_BY_CALLBACK && operation.deadline_passed) {
+        result = CURLE_OPERATION_TIMEDOUT;
+    }
     if (callback_error_) {
         std::rethrow_exception(std::exchange(callback_error_, nullptr));
     }
@@ -284,6 +291,22 @@ size_t FtpClient::OnHeader(char* data, size_t size, size_t count, void* self) {
 int FtpClient::OnProgress(void* data, long long dl_total, long long dl_now, long long ul_total,
                           long long ul_now) {
     auto* operation = static_cast<Operation*>(data);
+    if (operation->client->DeadlinePassed(*operation, std::max(dl_now, ul_now))) {
+        operation->deadline_passed = true;
+        return 1;  // abort
+    }
+    // libcurl waits for a server's final reply inside its own loop, calling only this: the
+    // window stays alive and a Cancel still ends the wait.
+    CurlTransfer& curl = *operation->client->curl_;
+    try {
+        curl.PumpIfDue();
+    } catch (...) {
+        operation->client->callback_error_ = std::current_exception();
+        return 1;
+    }
+    if (curl.AbortRequested()) {
+        return 1;
+    }
     FtpObserver* observer = operation->client->observer_;
     if (!operation->transfer || observer == nullptr) {
         return 0;
@@ -304,6 +327,15 @@ int FtpClient::OnProgress(void* data, long long dl_total, long long dl_now, long
         }
     }
     return 0;
+}
+
+bool FtpClient::DeadlinePassed(const Operation& operation, long long bytes_moved) const {
+    const double rate = static_cast<double>(std::max(settings_.min_average_bytes_per_second, 1L));
+    const double allowed = static_cast<double>(settings_.deadline_base_seconds) +
+                           static_cast<double>(std::max(bytes_moved, 0LL)) / rate;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - operation.started).count();
+    return elapsed > allowed;
 }
 
 void FtpClient::RequireConnected() const {

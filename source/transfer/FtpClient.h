@@ -27,6 +27,11 @@ struct FtpConnectionSettings {
     long response_timeout_seconds = 30;
     // A transfer slower than one byte per second for this long is given up.
     long stall_timeout_seconds = 60;
+    // Every operation also ends at a deadline that grows with the bytes it has moved: this long,
+    // plus a second for every min_average_bytes_per_second bytes. A server that trickles just
+    // fast enough to pass the stall limit cannot hold an operation for good.
+    long deadline_base_seconds = 120;
+    long min_average_bytes_per_second = 4096;
 };
 
 // Carries the server's reply text when there is one, else libcurl's description.
@@ -141,6 +146,7 @@ private:
     std::string BaseUrl() const;
     std::string UrlFor(const std::string& absolute_path, bool directory) const;
     void RequireConnected() const;
+    bool DeadlinePassed(const Operation& operation, long long bytes_moved) const;
     void Status(const std::string& text);
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);

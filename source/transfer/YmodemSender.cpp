@@ -61,6 +61,8 @@ const char* YmodemResultText(YmodemResult result) {
             return "Cannot read the file";
         case YmodemResult::kPortError:
             return "Port error";
+        case YmodemResult::kTimedOut:
+            return "The transfer took longer than its time limit";
     }
     return "Unknown result";
 }
@@ -89,6 +91,10 @@ YmodemResult YmodemSender::SendFile(const std::string& path) {
 YmodemResult YmodemSender::SendData(const std::string& name,
                                     const std::vector<std::uint8_t>& data) {
     cancel_requested_ = false;
+    limit_passed_ = false;
+    overall_deadline_ = timings_.overall_limit.count() > 0
+                            ? std::chrono::steady_clock::now() + timings_.overall_limit
+                            : std::chrono::steady_clock::time_point::max();
     pending_c_ = false;
     bytes_sent_ = 0;
     file_length_ = data.size();
@@ -102,7 +108,10 @@ YmodemResult YmodemSender::SendData(const std::string& name,
     } catch (const BytePortError&) {
         result = YmodemResult::kPortError;
     }
-    if (result == YmodemResult::kCancelledLocally) {
+    if (result == YmodemResult::kCancelledLocally && limit_passed_) {
+        result = YmodemResult::kTimedOut;
+    }
+    if (result == YmodemResult::kCancelledLocally || result == YmodemResult::kTimedOut) {
         try {
             SendCancel();
         } catch (const BytePortError&) {
@@ -326,7 +335,16 @@ YmodemResult YmodemSender::SendEndOfFile() {
 }
 
 YmodemSender::Answer YmodemSender::WaitAnswer(std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = std::min(std::chrono::steady_clock::now() + wait, overall_deadline_);
+    // A wait cut short by the transfer's overall limit ends the transfer, not just the block.
+    const auto timed_out = [&] {
+        if (deadline < overall_deadline_) {
+            return Answer::kTimeout;
+        }
+        limit_passed_ = true;
+        cancel_requested_ = true;
+        return Answer::kLocalCancel;
+    };
     bool previous_was_cancel = false;
     for (;;) {
         if (cancel_requested_) {
@@ -335,14 +353,14 @@ YmodemSender::Answer YmodemSender::WaitAnswer(std::chrono::milliseconds wait) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds(0)) {
-            return Answer::kTimeout;
+            return timed_out();
         }
         const auto byte = port_.ReadByte(left);
         if (cancel_requested_) {
             return Answer::kLocalCancel;
         }
         if (!byte) {
-            return Answer::kTimeout;
+            return timed_out();
         }
         // One CAN may be line noise; two in a row are a cancellation.
         if (*byte == kCan) {

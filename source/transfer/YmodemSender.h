@@ -30,6 +30,7 @@ enum class YmodemResult {
     kTooManyErrors,  // a block failed more often than the retry limit
     kFileError,
     kPortError,
+    kTimedOut,  // the whole transfer took longer than its limit (a receiver that trickles)
 };
 
 // Log notifications, numbered as the transmit half of the usual protocol log codes.
@@ -78,6 +79,9 @@ struct YmodemTimings {
     // pause is negligible.
     std::chrono::microseconds answer_settle{50};
     std::chrono::milliseconds status_interval{550};  // between progress notifications
+    // The whole transfer ends (CAN CAN) when it takes longer than this; zero for no limit. Each
+    // answer in time is not enough: a receiver may answer just inside every block wait.
+    std::chrono::milliseconds overall_limit{0};
 };
 
 const char* YmodemResultText(YmodemResult result);
@@ -117,6 +121,8 @@ private:
     YmodemObserver* observer_;
     YmodemTimings timings_;
     bool cancel_requested_ = false;
+    bool limit_passed_ = false;
+    std::chrono::steady_clock::time_point overall_deadline_{};
     bool pending_c_ = false;  // a 'C' met while late answers were dropped
     std::uint64_t bytes_sent_ = 0;
     std::uint64_t file_length_ = 0;

@@ -401,6 +401,32 @@ TEST_F(DvrManagerTest, DisconnectDuringAnOperationAbortsItAndDisconnectsAfterwar
     EXPECT_THAT(window.tracks, IsEmpty());
 }
 
+// Cancel ends the running operation with one plain message; a window closed meanwhile gets no
+// box at all (its result has nowhere to be shown), and no fallback view follows either way.
+TEST_F(DvrManagerTest, CancelSaysSoAndAClosedWindowHearsNothing) {
+    Connect();
+    b.during_next_operation = [this] {
+        manager.CancelOperation();
+        EXPECT_EQ(b.aborts, 1);
+        throw FtpError("ChangeDir failed: cancelled", "", 42);
+    };
+    manager.SelectView(DvrViewKind::kUsbDrive);
+    EXPECT_THAT(window.messages, ElementsAre(kDvrCancelledText));
+    EXPECT_FALSE(manager.Busy());
+
+    window.messages.clear();
+    b.during_next_operation = [this] {
+        manager.WindowClosed();
+        EXPECT_EQ(b.aborts, 2);
+        throw FtpError("ChangeDir failed: cancelled", "", 42);
+    };
+    manager.SelectView(DvrViewKind::kUsbDrive);
+    EXPECT_THAT(window.messages, IsEmpty());
+    EXPECT_FALSE(manager.Busy());
+    manager.CancelOperation();  // nothing runs: nothing to abort
+    EXPECT_EQ(b.aborts, 2);
+}
+
 TEST_F(DvrManagerTest, DisconnectClearsBothLists) {
     Connect();
     manager.DisconnectAndClearLists();

@@ -725,7 +725,8 @@ TEST_F(ConnectionManagerTest, DamagedImageOffersSerialRecovery) {
                   "Boot Problem: The Firmware seems to be corrupted. OK to start serial recovery?");
         EXPECT_TRUE(Logged("Boot problem"));
         // Yes: state 9 runs the file dialog; cancelled, it reconnects.
-        EXPECT_EQ(firmware.calls.size(), yes ? 1u : 0u);
+        EXPECT_EQ(std::count(firmware.calls.begin(), firmware.calls.end(), "ChooseFirmwareImage"),
+                  yes ? 1 : 0);
         EXPECT_EQ(manager.State(), WaitingForConnection);
         firmware.calls.clear();
     }
@@ -754,7 +755,8 @@ TEST_F(ConnectionManagerTest, SerialRecoveryIsAuthorisedWhenItCanBe) {
             main_window.questions.back().find("No password could be checked") != std::string::npos;
         EXPECT_EQ(says_unchecked, !row.checkable);
         EXPECT_EQ(peers.recovery_asked, 1);
-        EXPECT_EQ(firmware.calls.size(), row.recovers ? 1u : 0u);
+        EXPECT_EQ(std::count(firmware.calls.begin(), firmware.calls.end(), "ChooseFirmwareImage"),
+                  row.recovers ? 1 : 0);
         firmware.calls.clear();
     }
 }
@@ -848,6 +850,166 @@ TEST_F(ConnectionManagerTest, BurnFailedReportsAndReconnects) {
     EXPECT_NE(main_window.messages[0].find("Burn Failed."), std::string::npos);
     Tick();
     EXPECT_EQ(manager.State(), WaitingForConnection);
+}
+
+// ---- time limits of the waiting states -------------------------------------------------------
+
+struct WaitLimitCase {
+    const char* name;
+    bool serial;
+    std::vector<std::string> gateway_says;  // after START_FIRMWARE_UPDATE, to reach the state
+    ConnectionState state;
+    std::string message_part;
+};
+
+void PrintTo(const WaitLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FirmwareWaitLimitTest : public ConnectionManagerTest,
+                              public ::testing::WithParamInterface<WaitLimitCase> {};
+
+// A gateway that never answers ends the update after the state's limit: the operator is told
+// what happened, the machine reconnects, and nothing that follows the wait is ever sent.
+TEST_P(FirmwareWaitLimitTest, SilenceEndsTheUpdateAfterTheStateLimit) {
+    const WaitLimitCase& c = GetParam();
+    if (c.serial) {
+        ConnectSerially();
+    } else {
+        source_report = "(telnet 1).";
+        ConnectOverTelnet();
+        ASSERT_EQ(manager.State(), Connected);
+    }
+    Run(START_FIRMWARE_UPDATE);
+    for (const std::string& text : c.gateway_says) {
+        port.Receive(text);
+    }
+    ASSERT_EQ(manager.State(), c.state);
+    EXPECT_EQ(timer.intervals.back(), 1000);
+    FirmwareWaitFacts facts;
+    facts.image_bytes = firmware.image_bytes;
+    facts.baud = settings.port.baud;
+    const int limit = FirmwareWaitLimitSeconds(c.state, facts);
+    ASSERT_GT(limit, 0);
+    client_running = false;  // the gateway stays silent whatever is written
+    port.on_write = nullptr;
+    for (int second = 1; second < limit; ++second) {
+        Tick();
+    }
+    EXPECT_EQ(manager.State(), c.state);
+    EXPECT_TRUE(main_window.messages.empty());
+
+    Tick();
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
+    ASSERT_EQ(main_window.messages.size(), 1u);
+    EXPECT_EQ(main_window.messages[0], FirmwareWaitExpiredMessage(c.state, limit));
+    EXPECT_NE(main_window.messages[0].find(c.message_part), std::string::npos);
+    EXPECT_NE(main_window.messages[0].find(std::to_string(limit) + " seconds"), std::string::npos);
+    EXPECT_NE(std::find(firmware.calls.begin(), firmware.calls.end(),
+                        "Status Firmware update timed out."),
+              firmware.calls.end());
+    EXPECT_EQ(Count("reset\r"), 0);
+    EXPECT_EQ(Count("reboot \r"), 0);
+    if (c.state < ProgrammingFlashSerial) {
+        EXPECT_EQ(Count("eeprom write 0x1000000 0x80000 0xD80000\r"), 0);
+    }
+    Tick();
+    EXPECT_TRUE(Logged("Attemping to reconnect..."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FirmwareWaitLimitTest,
+    ::testing::Values(
+        WaitLimitCase{"Resetting", true, {}, ResettingForSerialUpdate, "did not stop at its boot"},
+        WaitLimitCase{"AfterTheSerialTransfer",
+                      true,
+                      {"Hit any key to stop autoboot: 3"},
+                      TransferringImageViaSerial,
+                      "The flash was not programmed"},
+        WaitLimitCase{"ProgrammingSerially",
+                      true,
+                      {"Hit any key to stop autoboot: 3", "bfin>"},
+                      ProgrammingFlashSerial,
+                      "serial recovery"},
+        WaitLimitCase{"SavingSettings", false, {}, SavingSettings, "Its flash was not written"},
+        WaitLimitCase{
+            "ExitingClient", false, {"Save Complete."}, ExitingClient, "Its flash was not written"},
+        WaitLimitCase{"PreparingToBurn",
+                      false,
+                      {"Save Complete.", "root:"},
+                      PreparingToBurnFlash,
+                      "Its flash was not written"},
+        WaitLimitCase{"ProgrammingOverTheNetwork",
+                      false,
+                      {"Save Complete.", "root:", "root:"},
+                      ProgrammingFlashNetwork,
+                      "serial recovery"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The limits scale with what the gateway has to do: the image at the line speed for the serial
+// transfer, the flash partition (well beyond the bar's 200 s) for programming.
+TEST(FirmwareWaitLimits, ScaleWithTheImageAndTheLine) {
+    FirmwareWaitFacts small{64 * 1024, 115200};
+    FirmwareWaitFacts large{8 * 1024 * 1024, 115200};
+    FirmwareWaitFacts slow_line{8 * 1024 * 1024, 9600};
+    using enum ConnectionState;
+    EXPECT_LT(FirmwareWaitLimitSeconds(TransferringImageViaSerial, small),
+              FirmwareWaitLimitSeconds(TransferringImageViaSerial, large));
+    EXPECT_LT(FirmwareWaitLimitSeconds(TransferringImageViaSerial, large),
+              FirmwareWaitLimitSeconds(TransferringImageViaSerial, slow_line));
+    // 8 MB at 115200 baud need 728 s on the wire alone.
+    EXPECT_GT(FirmwareWaitLimitSeconds(TransferringImageViaSerial, large), 728);
+    EXPECT_GE(FirmwareWaitLimitSeconds(ProgrammingFlashSerial, small), 600);
+    EXPECT_EQ(FirmwareWaitLimitSeconds(ProgrammingFlashNetwork, small),
+              FirmwareWaitLimitSeconds(ProgrammingFlashSerial, small));
+    for (ConnectionState state :
+         {Connected, Rebooting, WaitingToReconnect, TransferringImageViaFtp}) {
+        EXPECT_EQ(FirmwareWaitLimitSeconds(state, large), 0) << state;
+    }
+}
+
+// Cancel during the YMODEM send: the receiver is ended, nothing is programmed, the operator is
+// told it was a cancel.
+TEST_F(ConnectionManagerTest, CancelledSerialTransferSaysSoAndNeverProgramsFlash) {
+    ConnectSerially();
+    firmware.transfer_succeeded = false;
+    firmware.transfer_cancelled = true;
+    Run(START_FIRMWARE_UPDATE);
+    port.Receive("Hit any key to stop autoboot: 3");
+    EXPECT_EQ(manager.State(), WaitingToReconnect);
+    ASSERT_EQ(main_window.messages.size(), 1u);
+    EXPECT_NE(main_window.messages[0].find("cancelled"), std::string::npos);
+    EXPECT_EQ(Count("\x18\x18\x18\x18\x18\x18\x18\x18\r"), 1);
+    port.Receive("bfin>");
+    EXPECT_EQ(Count("eeprom write 0x1000000 0x80000 0xD80000\r"), 0);
+}
+
+// The window of a new attempt starts empty; About is closed before the file dialog, so a
+// cancelled dialog leaves it closed; the transfer's start is logged before its end.
+TEST_F(ConnectionManagerTest, UpdateStartClosesAboutResetsProgressAndLogsInOrder) {
+    ConnectSerially();
+    firmware.image_chosen = false;
+    Run(START_FIRMWARE_UPDATE);
+    ASSERT_GE(firmware.calls.size(), 2u);
+    EXPECT_EQ(firmware.calls[0], "CloseAboutWindow");
+    EXPECT_EQ(firmware.calls[1], "ChooseFirmwareImage");
+    ASSERT_EQ(manager.State(), Connected);
+
+    firmware.calls.clear();
+    firmware.image_chosen = true;
+    Run(START_FIRMWARE_UPDATE);
+    const auto reset = std::find(firmware.calls.begin(), firmware.calls.end(), "Reset");
+    const auto show = std::find(firmware.calls.begin(), firmware.calls.end(), "Show");
+    ASSERT_NE(reset, firmware.calls.end());
+    EXPECT_LT(reset, show);
+    port.Receive("Hit any key to stop autoboot: 3");
+    const auto started =
+        std::find(firmware.calls.begin(), firmware.calls.end(), "Status Transfer started...");
+    const auto transmit =
+        std::find(firmware.calls.begin(), firmware.calls.end(), "StartYmodemTransmit");
+    ASSERT_NE(started, firmware.calls.end());
+    EXPECT_LT(started, transmit);
+    EXPECT_EQ(firmware.calls.back(), "StartYmodemTransmit");
 }
 
 TEST_F(ConnectionManagerTest, CancelledFirmwareDialogReconnects) {

@@ -2,6 +2,7 @@
 // questions, window enabling and plain sends recorded.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,5 +44,12 @@ public:
         sent.push_back(text);
         return link_up;
     }
+    void TransferStarted(const std::string& what, std::function<void()> cancel) override {
+        transfers.push_back(what);
+        offered_cancel = std::move(cancel);
+    }
+    void TransferEnded() override { offered_cancel = nullptr; }
     bool link_up = true;
+    std::vector<std::string> transfers;
+    std::function<void()> offered_cancel;  // the Cancel on offer while a transfer runs
 };

@@ -52,6 +52,22 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// The operator's click on the offered Cancel, made while the transfer runs the event pump.
+class CancelClickingPump final : public EventPump {
+public:
+    explicit CancelClickingPump(ScriptedBackupRestoreHost& host) : host_(host) {}
+    void ProcessEvents() override {
+        if (click && host_.offered_cancel) {
+            click = false;
+            host_.offered_cancel();
+        }
+    }
+    bool click = false;
+
+private:
+    ScriptedBackupRestoreHost& host_;
+};
+
 class BackupRestoreSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,9 +106,9 @@ protected:
     }
 
     GatewaySimulator gateway_;
-    NoEventPump pump_;
-    FtpClient ftp_{pump_};
     ScriptedBackupRestoreHost host_;
+    CancelClickingPump pump_{host_};
+    FtpClient ftp_{pump_};
     std::vector<std::string> log_;
     fs::path settings_folder_;
     fs::path local_;
@@ -312,6 +328,29 @@ TEST_F(BackupRestoreSimulatorTest, AnEndlessListingStopsAtItsBound) {
     ASSERT_TRUE(ConnectToGateway(ftp_, host_, {}));
     EXPECT_NO_THROW(ftp_.List());
     CloseGatewaySession(ftp_);
+}
+
+// A server that trickles: Cancel ends either transfer at once; the backup leaves no file and the
+// restore leaves the gateway's settings as they were, each saying it was cancelled.
+TEST_F(BackupRestoreSimulatorTest, CancelEndsATrickleAndChangesNothing) {
+    ASSERT_TRUE(
+        gateway_.Request({{"cmd", "ftp_throttle"}, {"bytes_per_second", 1}})["ok"].toBool());
+    host_.backup_name = (local_ / "site").string();
+    pump_.click = true;
+    Backup();
+    EXPECT_THAT(host_.transfers, ElementsAre("Backing up the gateway's settings..."));
+    EXPECT_THAT(host_.messages, ElementsAre(kBackupCancelledText));
+    EXPECT_THAT(Names(local_), IsEmpty());
+
+    host_.messages.clear();
+    host_.restore_file = ChangedBackup().string();
+    pump_.click = true;
+    Restore();
+    EXPECT_THAT(host_.messages, ElementsAre(kRestoreCancelledText));
+    EXPECT_TRUE(SameBytes(ReadAll(Remote()), original_));
+    EXPECT_THAT(Names(settings_folder_), ElementsAre("zora_persistent_copy1"));
+    EXPECT_THAT(host_.sent, IsEmpty());
+    EXPECT_FALSE(host_.offered_cancel);
 }
 
 TEST_F(BackupRestoreSimulatorTest, RefusedLoginShowsTheFtpErrorAndAsksNothing) {

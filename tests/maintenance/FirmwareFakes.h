@@ -21,6 +21,18 @@ public:
         visible = false;
         ++closes;
     }
+    void Reset() override {
+        statuses.clear();
+        details.clear();
+        percents.clear();
+        colours.clear();
+        ++resets;
+    }
+    void OfferCancel(std::function<void()> handler) override {
+        cancel = std::move(handler);
+        ++cancel_offers;
+    }
+    void WithdrawCancel() override { cancel = nullptr; }
 
     std::vector<std::string> statuses;
     std::vector<std::string> details;
@@ -30,6 +42,9 @@ public:
     float user_value = 0;
     bool visible = false;
     int closes = 0;
+    int resets = 0;
+    int cancel_offers = 0;
+    std::function<void()> cancel;  // the Cancel on offer, if any
 };
 
 class FakeFirmwareDialogs final : public FirmwareDialogs {

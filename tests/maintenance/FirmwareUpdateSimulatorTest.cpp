@@ -310,10 +310,9 @@ TEST_F(SerialFirmwareUpdateAgainstTheSimulator,
             lost << text;
         }
     }
-    EXPECT_EQ(boot_loader.filter(QRegularExpression("^(loady|eeprom|reset)"))
-                  .join(" | ")
-                  .toStdString(),
-              "loady 0x1000000 | eeprom write 0x1000000 0x80000 0xD80000 | reset");
+    EXPECT_EQ(
+        boot_loader.filter(QRegularExpression("^(loady|eeprom|reset)")).join(" | ").toStdString(),
+        "loady 0x1000000 | eeprom write 0x1000000 0x80000 0xD80000 | reset");
     EXPECT_EQ(lost.join(" | ").toStdString(), "");
 }
 

@@ -221,6 +221,49 @@ TEST_F(FirmwareUpdateTest, YmodemSendReportsStartProgressAndTheResult) {
     EXPECT_EQ(progress.percents.back(), 100);
 }
 
+// The progress window's Cancel, clicked while the send runs, ends it with CAN CAN; the window
+// offers Cancel only for the transfer.
+TEST_F(FirmwareUpdateTest, CancelFromTheProgressWindowEndsTheYmodemSend) {
+    class CancellingReceiver final : public BytePort {
+    public:
+        explicit CancellingReceiver(RecordingFirmwareProgress& progress) : progress_(progress) {}
+        void Write(const std::uint8_t* data, std::size_t size) override {
+            written.insert(written.end(), data, data + size);
+            if (++blocks_ == 3 && progress_.cancel) {
+                progress_.cancel();  // the operator clicks while the transfer runs
+            }
+            inner_.Write(data, size);
+        }
+        std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds wait) override {
+            return inner_.ReadByte(wait);
+        }
+        void DiscardInput() override {}
+        std::vector<std::uint8_t> written;
+
+    private:
+        RecordingFirmwareProgress& progress_;
+        AcceptingReceiver inner_;
+        int blocks_ = 0;
+    };
+    dialogs.chosen = MakeFile("zora-firmware.bin", 20000);
+    CancellingReceiver receiver(progress);
+    line.port = &receiver;
+    FirmwareUpdate update = MakeUpdate();
+    ASSERT_TRUE(update.ChooseFirmwareImage());
+    EXPECT_EQ(update.ImageBytes(), 20000u);
+    update.StartYmodemTransmit();
+
+    EXPECT_FALSE(update.TransferSucceeded());
+    EXPECT_TRUE(update.TransferCancelled());
+    EXPECT_EQ(progress.cancel_offers, 1);
+    EXPECT_FALSE(progress.cancel);  // withdrawn when the transfer ended
+    ASSERT_GE(receiver.written.size(), 2u);
+    EXPECT_EQ(receiver.written.back(), 0x18);
+    EXPECT_EQ(receiver.written[receiver.written.size() - 2], 0x18);
+    EXPECT_THAT(log, Contains("Transfer cancelled by the operator."));
+    EXPECT_EQ(log.back(), "Protocol finished with result code 2: Cancelled");
+}
+
 TEST_F(FirmwareUpdateTest, YmodemWithoutReceiverFailsAndSaysSo) {
     dialogs.chosen = MakeFile("zora-firmware.bin", 3000);
     FirmwareUpdate update = MakeUpdate();

@@ -291,6 +291,7 @@ public:
         return image_chosen;
     }
     void CloseAboutWindow() override { calls.push_back("CloseAboutWindow"); }
+    std::uint64_t ImageBytes() const override { return image_bytes; }
     void ProgressSetStatus(const std::string& text) override { calls.push_back("Status " + text); }
     void ProgressAddDetail(const std::string& text) override { calls.push_back("Detail " + text); }
     void ProgressSetPercent(int percent) override {
@@ -305,9 +306,11 @@ public:
     }
     void ProgressShow() override { calls.push_back("Show"); }
     void ProgressClose() override { calls.push_back("Close"); }
+    void ProgressReset() override { calls.push_back("Reset"); }
     void StartYmodemTransmit() override { calls.push_back("StartYmodemTransmit"); }
     int ProtocolStatus() const override { return 0; }
     bool TransferSucceeded() const override { return transfer_succeeded; }
+    bool TransferCancelled() const override { return transfer_cancelled; }
     FtpUploadOutcome UploadFirmwareImage() override {
         calls.push_back("UploadFirmwareImage");
         return upload_outcome;
@@ -315,6 +318,8 @@ public:
 
     bool image_chosen = true;
     bool transfer_succeeded = true;
+    bool transfer_cancelled = false;
+    std::uint64_t image_bytes = 4 * 1024 * 1024;
     FtpUploadOutcome upload_outcome = FtpUploadOutcome::Succeeded;
     float user_value = 0;
     std::vector<std::string> calls;

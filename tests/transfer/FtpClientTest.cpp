@@ -1,4 +1,5 @@
 // FtpClient against real servers on loopback: pyftpdlib and vsftpd, active and passive mode.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -409,6 +410,33 @@ INSTANTIATE_TEST_SUITE_P(Directions, FtpServerGone,
                          [](const auto& info) {
                              return info.param == FtpDirection::kDownload ? "Download" : "Upload";
                          });
+
+// A server that trickles passes the stall limit for good; the deadline that grows with the bytes
+// moved ends it in either direction, named as a time-out, and the session stays usable.
+TEST_P(FtpServerGone, TrickleEndsAtTheDeadline) {
+    TempDir server_dir, local_dir;
+    FtpPeer peer = StartPyFtpd(server_dir.Path(), 2048);
+    const auto content = PatternBytes(512 * 1024);
+    WriteFile(server_dir / "big.bin", content);
+    WriteFile(local_dir / "big.bin", content);
+    NoEventPump pump;
+    FtpClient client(pump);
+    FtpConnectionSettings settings = SettingsFor(peer, false);
+    settings.deadline_base_seconds = 1;
+    settings.min_average_bytes_per_second = 1024 * 1024;
+    client.Connect(settings);
+    try {
+        if (GetParam() == FtpDirection::kDownload) {
+            client.Download("big.bin", (local_dir / "copy.bin").string());
+        } else {
+            client.Upload((local_dir / "big.bin").string(), "up.bin");
+        }
+        FAIL() << "the trickle ran to its end";
+    } catch (const FtpError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("timed out"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(local_dir / "copy.bin"));
+}
 
 // A slow transfer keeps the event pump running; the pump can abort it, and a nested call made
 // from the pump is refused instead of corrupting the running transfer.

@@ -304,6 +304,38 @@ TEST(YmodemSender, LocalCancelSendsCanCan) {
     EXPECT_TRUE(observer.statuses.back().last);
 }
 
+// A receiver that answers every block just inside the block wait would hold the line for good;
+// the overall limit ends the transfer with CAN CAN and its own result.
+TEST(YmodemSender, OverallLimitEndsATrickleWithCanCan) {
+    class SlowReceiver final : public BytePort {
+    public:
+        void Write(const std::uint8_t* data, std::size_t size) override {
+            written.insert(written.end(), data, data + size);
+        }
+        std::optional<std::uint8_t> ReadByte(std::chrono::milliseconds timeout) override {
+            // Each answer comes late, but well inside the block wait.
+            std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(5)));
+            return first_ ? (first_ = false, std::uint8_t{'C'}) : kAck;
+        }
+        void DiscardInput() override {}
+        std::vector<std::uint8_t> written;
+
+    private:
+        bool first_ = true;
+    } receiver;
+    YmodemTimings timings = FastTimings();
+    timings.overall_limit = std::chrono::milliseconds(30);
+    RecordingObserver observer;
+    YmodemSender sender(receiver, &observer, timings);
+    EXPECT_EQ(sender.SendData("f", PatternBytes(1024 * 1024)), YmodemResult::kTimedOut);
+    ASSERT_GE(receiver.written.size(), 2u);
+    EXPECT_EQ(receiver.written[receiver.written.size() - 1], kCan);
+    EXPECT_EQ(receiver.written[receiver.written.size() - 2], kCan);
+    EXPECT_EQ(observer.logs.back(), YmodemLogCode::kTransmitFailed);
+    EXPECT_STREQ(YmodemResultText(YmodemResult::kTimedOut),
+                 "The transfer took longer than its time limit");
+}
+
 TEST(YmodemSender, PortAndFileErrorsAreResults) {
     ScriptedReceiver receiver;
     receiver.fail_writes = true;

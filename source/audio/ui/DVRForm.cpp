@@ -1,6 +1,7 @@
 // The DVR manager's window; see DVRForm.h.
 #include "source/audio/ui/DVRForm.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
@@ -478,9 +479,17 @@ void TDVRForm::BuildGatewayPane(QWidget* pane) {
     bTrash->setToolTip("Delete the selected gateway files");
     bAddFolder = MakeButton("Add Folder", "bAddFolder", pane);
     bRefresh = MakeButton("Refresh", "bRefresh", pane);
+    // Offered only while an operation runs (see ShowBusy).
+    bCancelTransfer = MakeButton("Cancel", "bCancelTransfer", pane);
+    bCancelTransfer->setEnabled(false);
     bottom->addWidget(bTrash);
     bottom->addWidget(bAddFolder);
     bottom->addWidget(bRefresh);
+    bottom->addWidget(bCancelTransfer);
+    connect(bCancelTransfer, &QPushButton::clicked, this, [this] {
+        bCancelTransfer->setEnabled(false);
+        manager_->CancelOperation();
+    });
     connect(bTrash, &QPushButton::clicked, this, &TDVRForm::bTrashClick);
     connect(bAddFolder, &QPushButton::clicked, this, &TDVRForm::bAddFolderClick);
     connect(bRefresh, &QPushButton::clicked, this, &TDVRForm::bRefreshClick);
@@ -500,6 +509,12 @@ void TDVRForm::ShowCentredOn(const QWidget* main_window) {
     show();
     raise();
     activateWindow();
+}
+
+// A running operation ends with the window: its result has no window left to be shown in.
+void TDVRForm::closeEvent(QCloseEvent* event) {
+    manager_->WindowClosed();
+    QMainWindow::closeEvent(event);
 }
 
 void TDVRForm::showEvent(QShowEvent* event) {
@@ -790,6 +805,7 @@ void TDVRForm::ShowBusy(bool busy) {
     }
     bAddFolder->setEnabled(!busy && manager_ != nullptr &&
                            manager_->View() != DvrViewKind::kDvrTracks);
+    bCancelTransfer->setEnabled(busy);
     if (busy) {
         setCursor(Qt::BusyCursor);
     } else {

@@ -94,6 +94,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // DvrWindow
@@ -157,6 +158,7 @@ private:
     QPushButton* bTrash = nullptr;
     QPushButton* bAddFolder = nullptr;
     QPushButton* bRefresh = nullptr;
+    QPushButton* bCancelTransfer = nullptr;
     QProgressBar* pbRight = nullptr;
     QMenu* popup_ = nullptr;
     QLabel* status_panels_[3] = {};

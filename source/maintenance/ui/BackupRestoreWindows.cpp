@@ -8,6 +8,7 @@
 
 #include "source/maintenance/BackupSettings.h"
 #include "source/maintenance/RestoreSettings.h"
+#include "source/ui/common/TransferProgressWindow.h"
 
 QString QtNameFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
@@ -27,7 +28,8 @@ BackupRestoreWindows::BackupRestoreWindows(QWidget& main_window, Hooks hooks)
     : main_window_(main_window),
       hooks_(std::move(hooks)),
       SaveDialog1(new QFileDialog(&main_window)),
-      OpenDialog1(new QFileDialog(&main_window)) {
+      OpenDialog1(new QFileDialog(&main_window)),
+      transfer_window_(new TransferProgressWindow(&main_window)) {
     SaveDialog1->setObjectName("SaveDialog1");
     SaveDialog1->setWindowTitle("Backup Controller Settings");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -43,7 +45,10 @@ BackupRestoreWindows::BackupRestoreWindows(QWidget& main_window, Hooks hooks)
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 }
 
-BackupRestoreWindows::~BackupRestoreWindows() = default;
+// The transfer window has no parent (it must stay clickable while the main window is disabled).
+BackupRestoreWindows::~BackupRestoreWindows() {
+    delete transfer_window_;
+}
 
 void BackupRestoreWindows::BackupSettings1Click() {
     if (busy_) {
@@ -109,4 +114,12 @@ void BackupRestoreWindows::SetMainWindowEnabled(bool enabled) {
 
 bool BackupRestoreWindows::SendPlainText(const std::string& text) {
     return hooks_.send_plain && hooks_.send_plain(text);
+}
+
+void BackupRestoreWindows::TransferStarted(const std::string& what, std::function<void()> cancel) {
+    transfer_window_->Start(QString::fromStdString(what), std::move(cancel));
+}
+
+void BackupRestoreWindows::TransferEnded() {
+    transfer_window_->End();
 }

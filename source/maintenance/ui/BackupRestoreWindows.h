@@ -12,6 +12,7 @@
 
 class QFileDialog;
 class QWidget;
+class TransferProgressWindow;
 
 class BackupRestoreWindows final : public BackupRestoreHost {
 public:
@@ -42,6 +43,10 @@ public:
     bool AskWarningYesNo(const std::string& text, const std::string& caption) override;
     void SetMainWindowEnabled(bool enabled) override;
     bool SendPlainText(const std::string& text) override;
+    void TransferStarted(const std::string& what, std::function<void()> cancel) override;
+    void TransferEnded() override;
+
+    TransferProgressWindow* TransferWindow() const { return transfer_window_; }
 
 private:
     // Boxes belong to the main window unless it is disabled (a restore), where they stand alone
@@ -54,6 +59,7 @@ private:
     FtpClient IdFTP1{pump_};
     QFileDialog* SaveDialog1;
     QFileDialog* OpenDialog1;
+    TransferProgressWindow* transfer_window_;
     bool busy_ = false;
 };
 

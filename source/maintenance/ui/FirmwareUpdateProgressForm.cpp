@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "source/ui/common/GatewayText.h"
@@ -46,8 +47,19 @@ TFirmwareUpdateProgressForm::TFirmwareUpdateProgressForm(QWidget* main_window)
     FirmwareUpdateProgressMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long update writes many lines; the oldest go first.
     FirmwareUpdateProgressMemo->setMaximumBlockCount(5000);
+    // Offered only while a transfer runs: once the gateway writes its flash nothing may stop it.
+    btnCancel = new QPushButton("Cancel", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setVisible(false);
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        btnCancel->setEnabled(false);  // one cancel is enough
+        if (cancel_) {
+            cancel_();
+        }
+    });
     layout->addWidget(StatusLabel);
     layout->addWidget(ProgressBar);
+    layout->addWidget(btnCancel, 0, Qt::AlignRight);
     layout->addWidget(FirmwareUpdateProgressMemo, 1);
     SetColour(ProgressColour::Blue);
     setFixedWidth(kWidth);
@@ -96,6 +108,26 @@ void TFirmwareUpdateProgressForm::ShowWindow() {
 
 void TFirmwareUpdateProgressForm::CloseWindow() {
     hide();
+}
+
+void TFirmwareUpdateProgressForm::Reset() {
+    WithdrawCancel();
+    StatusLabel->setText("Starting Firmware Update...");
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    SetColour(ProgressColour::Blue);
+    FirmwareUpdateProgressMemo->clear();
+}
+
+void TFirmwareUpdateProgressForm::OfferCancel(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    btnCancel->setEnabled(true);
+    btnCancel->setVisible(true);
+}
+
+void TFirmwareUpdateProgressForm::WithdrawCancel() {
+    cancel_ = nullptr;
+    btnCancel->setVisible(false);
 }
 
 void TFirmwareUpdateProgressForm::CentreOnMainWindow() {

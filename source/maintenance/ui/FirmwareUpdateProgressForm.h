@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "source/maintenance/FirmwareUpdateHooks.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 
 class TFirmwareUpdateProgressForm final : public QWidget, public FirmwareProgressView {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     void SetColour(ProgressColour colour) override;
     void ShowWindow() override;
     void CloseWindow() override;
+    void Reset() override;
+    void OfferCancel(std::function<void()> cancel) override;
+    void WithdrawCancel() override;
 
     QString StatusText() const;
     ProgressColour Colour() const { return colour_; }
@@ -37,5 +42,7 @@ private:
     QLabel* StatusLabel;
     QProgressBar* ProgressBar;
     QPlainTextEdit* FirmwareUpdateProgressMemo;
+    QPushButton* btnCancel;
+    std::function<void()> cancel_;
     ProgressColour colour_ = ProgressColour::Blue;
 };
