@@ -841,7 +841,12 @@ def save_settings(gw, session, rest):
     if rest.split() != ['1']:
         raise CommandError('Unknown settings operation')
     gw.save_settings()
-    return ['Save Complete.']
+    return saved(gw)
+
+
+def saved(gw):
+    # Firmware up to V3.17 saves without a word; its prompt follows.
+    return [] if gw.firmware_at_most(3, 17) else ['Save Complete.']
 
 
 @command('207')
@@ -849,7 +854,7 @@ def settings(gw, session, rest):
     tokens = rest.split()
     if tokens == ['1']:
         gw.save_settings()
-        return ['Save Complete.']
+        return saved(gw)
     if tokens == ['2']:
         if not gw.load_settings():
             raise CommandError('No settings file')

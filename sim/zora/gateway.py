@@ -72,6 +72,12 @@ class Gateway:
             if notify:
                 self.state.changed('BuildDateTimeCurrent')
 
+    def firmware_at_most(self, major, minor):
+        """Whether the running firmware is this version or older: such firmware prints no
+        "Save Complete." and has no ddwrapper (its flash is copied with dd)."""
+        m = re.match(r'V(\d+)\.(\d+)', self.firmware)
+        return bool(m) and (int(m.group(1)), int(m.group(2))) <= (major, minor)
+
     def set_firmware(self, firmware):
         with self.lock:
             self.firmware = firmware
@@ -429,6 +435,8 @@ class Gateway:
     damaged_image = None  # the boot loader's complaint about the flashed image, if any
     flash_seconds = 20.0  # how long programming the flash takes
     firmware_faults = None  # see firmware.py
+    # The silent fault: where every connection stops answering ('banner', 'password', 'report').
+    silent_at = None
 
     def ftp_home(self):
         return os.path.join(self.state_dir, 'root')

@@ -94,6 +94,8 @@ class Simulator:
         self.stop_event = threading.Event()
         self.threads = []
         self.telnet_sock = _listen(host, telnet_port)
+        self.telnet_refused = False
+        self.telnet_port_number = None
         # The control port can read every secret of the gateway: it never leaves loopback.
         self.control_sock = _listen('127.0.0.1', control_port)
         self.ftp_server = self._make_ftp(host, ftp_port, password, state_dir)
@@ -107,6 +109,8 @@ class Simulator:
 
     @property
     def telnet_port(self):
+        if self.telnet_refused:
+            return self.telnet_port_number
         return self.telnet_sock.getsockname()[1]
 
     @property
@@ -162,13 +166,39 @@ class Simulator:
 
     # ------------------------------------------------------------ telnet
 
+    def refuse_telnet(self, on):
+        """Closes the telnet port, so connection attempts are refused (the fault
+        refuse_connections), and opens it again on the same port number."""
+        with self.gw.lock:
+            if on == self.telnet_refused:
+                return
+            if on:
+                self.telnet_port_number = self.telnet_port
+            self.telnet_refused = on
+            if on:
+                # Shut down first: the accept loop may hold the socket in a poll for a moment,
+                # and until then a close alone would leave it listening.
+                try:
+                    self.telnet_sock.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                self.telnet_sock.close()
+            else:
+                self.telnet_sock = _listen(self.host, self.telnet_port_number)
+
     def _telnet_loop(self):
         while not self.stop_event.is_set():
+            if self.telnet_refused:
+                self.stop_event.wait(0.05)
+                continue
+            sock = self.telnet_sock
             try:
-                conn, addr = self.telnet_sock.accept()
+                conn, addr = sock.accept()
             except socket.timeout:
                 continue
             except OSError:
+                if self.telnet_refused or sock is not self.telnet_sock:
+                    continue
                 return
             conn.settimeout(None)
             conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -449,6 +479,17 @@ class ControlHandler:
         self.sim.ftp_faults.endless_listing = bool(request.get('on', True))
         return {}
 
+    def do_ftp_cut_download(self, request):
+        """The next FTP download is cut off after this many bytes (426)."""
+        self.sim.ftp_faults.cut_download_after = int(request['after']) if request.get('on', True) else None
+        return {}
+
+    def do_ftp_full_device(self, request):
+        """Uploads fail once the device holds this many more bytes of them (452); what fitted
+        stays written."""
+        self.sim.ftp_faults.full_after = int(request.get('after', 0)) if request.get('on', True) else None
+        return {}
+
     def do_ftp_throttle(self, request):
         """Data connections opened from now on move at most this many bytes a second, both ways
         (0 or off: no limit). One byte a second is a server that trickles."""
@@ -479,6 +520,15 @@ class ControlHandler:
             return {}
         if kind == 'no_ping':
             self.gw.no_ping_answers = bool(request.get('on', True))
+            return {}
+        if kind == 'silent':
+            where = request.get('at', 'banner')
+            if where not in ('banner', 'password', 'report'):
+                raise ControlError('unknown silent point %r' % where)
+            self.gw.silent_at = where if request.get('on', True) else None
+            return {}
+        if kind == 'refuse_connections':
+            self.sim.refuse_telnet(bool(request.get('on', True)))
             return {}
         if kind == 'bad_image':
             text = request.get('text', 'Bad Magic Number')

@@ -19,6 +19,16 @@ log = logging.getLogger('zora.session')
 CLIENT_PROMPT = 'ZORA>'
 SHELL_PROMPT = 'root:~> '
 UBOOT_PROMPT = 'bfin> '
+LOADY_DEFAULT_ADDRESS = 0x1000000
+KERNEL_PARTITION_OFFSET = 0x80000
+
+
+def parse_hex(text):
+    """A boot-loader number: hexadecimal, with or without 0x; None when it is not one."""
+    try:
+        return int(text, 16)
+    except ValueError:
+        return None
 LOGIN_PROMPT = 'blackfin login: '
 EXIT_CLIENT = 0x18
 MAX_COMMAND = 4096
@@ -159,7 +169,8 @@ class ConsoleSession:
         self.alive = True
         self.peer_address = None
         self.ymodem = None
-        self.ram_image = b''
+        self.ram = {}  # what "loady" received, by the RAM address it was loaded to
+        self.loady_address = LOADY_DEFAULT_ADDRESS
         # Whether the last thing written was the client prompt (the next echo continues it).
         self.at_prompt = False
 
@@ -255,8 +266,16 @@ class ConsoleSession:
         elif len(self.line) < MAX_COMMAND:
             self.line.append(b)
 
+    def go_silent(self, where):
+        """The connection stays open but the gateway never answers again (the silent fault)."""
+        log.info('%s silent %s', self.source_label, where)
+        self.gw.log_command(self.source_label, '(silent %s)' % where)
+        self.mode = 'down'
+
     def _line(self, text):
-        if self.mode == 'login_user':
+        if self.mode == 'login_user' and self.gw.silent_at == 'banner':
+            self.go_silent('after the banner')
+        elif self.mode == 'login_user':
             self.login_user = text.strip()
             self.mode = 'login_password'
             self.write('Password: ')
@@ -275,6 +294,9 @@ class ConsoleSession:
     def _check_login(self, password):
         ok_user = self.login_user == 'root'
         ok_password = hmac.compare_digest(password.encode('latin-1'), self.gw.device_password.encode('latin-1'))
+        if ok_user and ok_password and self.gw.silent_at == 'password':
+            self.go_silent('after the password')
+            return
         if ok_user and ok_password:
             self.mode = 'shell'
             log.info('%s logged in', self.source_label)
@@ -324,13 +346,20 @@ class ConsoleSession:
         if cmd == 'stop-all':
             return ['Stopping ZORA services ... done']
         if cmd == 'ddwrapper':
+            if gw.firmware_at_most(3, 17):
+                return ['-sh: ddwrapper: not found']
             if not os.path.isfile(image):
                 return ['ddwrapper: update.bin: No such file or directory', 'Burn Failed.']
             firmware.burn_from_shell(self, image, lambda size: 'Burn Complete.\r\n')
             return None
-        if text.startswith('dd ') and 'if=update.bin' in words:
-            if not os.path.isfile(image):
-                return ['dd: can\'t open \'update.bin\': No such file or directory']
+        if cmd == 'dd':
+            operands = dict(w.split('=', 1) for w in words[1:] if '=' in w)
+            source = operands.get('if')
+            if source != 'update.bin' or not os.path.isfile(image):
+                return ['dd: can\'t open \'%s\': No such file or directory' % source]
+            if operands.get('of') != '/dev/mtdblock3':
+                # Only the kernel partition is simulated; a copy elsewhere changes nothing.
+                return ['dd: can\'t open \'%s\': Read-only file system' % operands.get('of')]
             firmware.burn_from_shell(self, image, lambda size: '%d+0 records in\r\n%d+0 records out\r\n' % (
                 (size + 511) // 512, (size + 511) // 512))
             return None
@@ -357,17 +386,15 @@ class ConsoleSession:
             self.write('Resetting CPU ...\r\n')
             self.gw.reset_now()
         elif words[0] == 'eeprom' and words[1:2] == ['write']:
-            self.mode = 'busy'
-            self.write('EEPROM @0x0 write: addr 01000000  off 80000  count D80000 ... ')
-
-            def done():
-                if self.ram_image:
-                    firmware.write_flash(self.gw, self.ram_image)
-                self.mode = 'uboot'
-                self.write('done\r\n' + UBOOT_PROMPT)
-            self.gw.schedule(self.gw.flash_seconds, ('eeprom', id(self)), done)
+            self._eeprom_write(words[2:])
         elif words[0] == 'loady':
-            self.write('## Ready for binary (ymodem) download to 0x01000000 at 115200 bps...\r\n')
+            address = parse_hex(words[1]) if len(words) > 1 else LOADY_DEFAULT_ADDRESS
+            if address is None:
+                self.write('Usage:\r\nloady [ off ] [ baud ]\r\n' + UBOOT_PROMPT)
+                return
+            self.loady_address = address
+            self.write('## Ready for binary (ymodem) download to 0x%08X at 115200 bps...\r\n'
+                       % address)
             self.mode = 'ymodem'
             self.ymodem = YmodemReceiver(self.transport.write)
             self._ymodem_poll(60)
@@ -395,10 +422,40 @@ class ConsoleSession:
         if self.ymodem.failed:
             self.write('\r\n## Binary (ymodem) download aborted\r\n' + UBOOT_PROMPT)
             return
-        self.ram_image = bytes(self.ymodem.image)
-        size = len(self.ram_image)
-        self.write('\r\n## Total Size      = 0x%08x = %d Bytes\r\n## Start Addr      = 0x01000000\r\n'
-                   % (size, size) + UBOOT_PROMPT)
+        image = bytes(self.ymodem.image)
+        self.ram[self.loady_address] = image
+        size = len(image)
+        self.write('\r\n## Total Size      = 0x%08x = %d Bytes\r\n## Start Addr      = 0x%08X\r\n'
+                   % (size, size, self.loady_address) + UBOOT_PROMPT)
+
+    def _eeprom_write(self, args):
+        """eeprom write <RAM address> <flash offset> <count>, all hexadecimal. Only the kernel
+        partition (offset 0x80000) holds what the boot loader boots; count bytes of RAM are written,
+        so a count shorter than the image leaves a cut image that fails its data check at boot."""
+        values = [parse_hex(a) for a in args]
+        if len(values) != 3 or None in values:
+            self.write('Usage:\r\neeprom write addr off cnt\r\n' + UBOOT_PROMPT)
+            return
+        address, offset, count = values
+        image = self.ram.get(address)
+        self.mode = 'busy'
+        self.write('EEPROM @0x0 write: addr %08x  off %x  count %X ... ' % (address, offset, count))
+
+        def done():
+            self.mode = 'uboot'
+            if not image:
+                # A guess: a real boot loader would write whatever RAM holds. Nothing received at
+                # that address is reported as a failure, and the flash keeps its image.
+                self.gw.log_command('boot loader', '(nothing loaded at 0x%08X: flash unchanged)'
+                                    % address)
+                self.write('failed: nothing loaded at 0x%08X\r\n' % address + UBOOT_PROMPT)
+                return
+            if offset == KERNEL_PARTITION_OFFSET:
+                firmware.write_flash(self.gw, image[:count])
+            else:
+                self.gw.log_command('boot loader', '(written outside the kernel partition)')
+            self.write('done\r\n' + UBOOT_PROMPT)
+        self.gw.schedule(self.gw.flash_seconds, ('eeprom', id(self)), done)
 
     def prompt(self):
         return UBOOT_PROMPT if self.mode == 'uboot' else SHELL_PROMPT
@@ -543,7 +600,14 @@ class ConsoleSession:
         if self.full_report_requested:
             self.full_report_requested = False
             self.pending.clear()
-            self.emit_block(state.full_text().split('\n')[:-1], clear=True)
+            lines = state.full_text().split('\n')[:-1]
+            if self.gw.silent_at == 'report':
+                # Half of the report, then nothing more: a gateway hung while it reports.
+                self.write(self.nl().join(['{Start Remote Logging}Clear Remote CRC'] +
+                                          lines[:len(lines) // 2]) + self.nl())
+                self.go_silent('in the middle of the report')
+                return
+            self.emit_block(lines, clear=True)
         elif self.remote_logging and self.pending:
             pending, self.pending = self.pending, {}
             lines = []

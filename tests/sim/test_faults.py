@@ -2,8 +2,9 @@
 
 import json
 import socket
+import time
 
-from simtest import SimTestCase, WAIT
+from simtest import PASSWORD, SimTestCase, WAIT
 
 
 class ControlTest(SimTestCase):
@@ -195,3 +196,73 @@ class ControlTest(SimTestCase):
         # The hold was for one connection: the next one gets its report at once.
         self.assertIn(b'Clear Remote CRC', self.client().synchronize())
         self.assertTrue(all(ok for _b, ok in self.c.checker.results))
+
+
+class ConnectionFaultTest(SimTestCase):
+    """What the console must survive when the gateway stops answering or takes no connection."""
+
+    def fault(self, **request):
+        from zora.server import ControlHandler
+        reply = ControlHandler(self.sim).handle(dict(cmd='fault', **request))
+        self.assertTrue(reply['ok'], reply)
+
+    def wait_logged(self, text):
+        for _ in range(int(WAIT / 0.01)):
+            with self.gw.lock:
+                if any(text in entry['text'] for entry in self.gw.command_log):
+                    return
+            time.sleep(0.01)
+        self.fail('%r was never logged' % text)
+
+    def test_silent_at_each_point_keeps_the_connection_open_and_answers_nothing(self):
+        for where, logged in (('banner', '(silent after the banner)'),
+                              ('password', '(silent after the password)'),
+                              ('report', '(silent in the middle of the report)')):
+            with self.subTest(where):
+                self.fault(kind='silent', at=where)
+                c = self.connect()
+                c.read_until('blackfin login:')
+                c.send('root\r\n')
+                if where != 'banner':
+                    c.read_until('Password:')
+                    c.send(PASSWORD + '\r\n')
+                if where == 'report':
+                    c.read_until('root:')
+                    c.send('client no-carriage-returns\r\n')
+                    c.read_until('ZORA>')
+                    c.send('!N214 1!!N215 !')
+                    c.read_until('Clear Remote CRC')
+                self.wait_logged(logged)
+                c.send(' \r')
+                self.assertFalse(c.checker.results, 'a block was completed')
+                with self.gw.lock:
+                    self.assertTrue(all(s.mode == 'down' for s in self.gw.sessions))
+                self.fault(kind='silent', on=False)
+                c.close()
+                self.clients.remove(c)
+        self.client().synchronize()  # switched off, connections answer again
+
+    def test_refused_connections_and_the_port_coming_back(self):
+        port = self.sim.telnet_port
+        self.fault(kind='refuse_connections')
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(('127.0.0.1', port), timeout=WAIT)
+        self.fault(kind='refuse_connections', on=False)
+        self.assertEqual(self.sim.telnet_port, port)
+        self.client().synchronize()
+
+
+class FirmwareAt3_17Test(SimTestCase):
+    def test_saves_without_a_word_and_has_no_ddwrapper(self):
+        self.gw.set_firmware('V3.17')
+        c = self.client()
+        out = c.command('207 1')
+        self.assertNotIn(b'Save Complete.', out)
+        c.send('\x18')
+        c.read_until('root:')
+        c.send('ddwrapper \r')
+        self.assertIn(b'ddwrapper: not found', c.read_until('root:'))
+        self.gw.set_firmware('V3.18')
+        c.send('client no-carriage-returns\r\n')
+        c.read_until('ZORA>')
+        self.assertIn(b'Save Complete.', c.command('207 1'))

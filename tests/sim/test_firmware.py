@@ -131,6 +131,57 @@ class SerialRoadTest(test_console.SerialTest):
         self.read_until('root:~>')
         self.assertTrue(self.gw.state.get('BuildDateTimeCurrent').startswith('V3.21 '))
 
+    def load(self, image, address='0x1000000'):
+        blocks, end = test_console.ymodem_blocks('zora-firmware.bin', image)
+        self.write('loady %s\r' % address)
+        self.read_until('C')
+        for data in blocks:
+            os.write(self.fd, data)
+            self.read_until('\x06')
+        for reply in ('\x15', '\x06'):
+            os.write(self.fd, b'\x04')
+            self.read_until(reply)
+        os.write(self.fd, end)
+        self.read_until('bfin>')
+
+    def test_eeprom_write_takes_its_arguments_as_the_boot_loader_does(self):
+        image = legacy_image(os.urandom(3000), 'ZORA V3.21')
+        self.write(' \r')
+        self.read_until('bfin>')
+        # Nothing was received at that address: the write fails and the flash keeps its image.
+        self.write('eeprom write 0x1000000 0x80000 0xD80000\r')
+        self.read_until('failed: nothing loaded at 0x01000000')
+        self.assertFalse(os.path.exists(firmware.flash_path(self.gw)))
+        self.write('eeprom write 0x1000000\r')
+        self.read_until('Usage:')
+        # Loaded elsewhere, written from there; a count short of the image cuts it, and the boot
+        # loader's data check finds that at the next boot.
+        self.load(image, '0x2000000')
+        self.write('eeprom write 0x2000000 0x80000 0x800\r')
+        self.read_until('done')
+        with open(firmware.flash_path(self.gw), 'rb') as f:
+            self.assertEqual(f.read(), image[:0x800])
+        self.assertEqual(self.gw.damaged_image, 'Bad Data CRC')
+        self.read_until('bfin>')
+        self.write('eeprom write 0x2000000 0x80000 0xD80000\r')
+        self.read_until('done')
+        self.assertIsNone(self.gw.damaged_image)
+        self.assertEqual(self.gw.pending_firmware, 'V3.21')
+
+
+class ShellCopyTest(NetworkRoadTest):
+    def test_dd_writes_only_the_kernel_partition(self):
+        image = legacy_image(os.urandom(5000), 'ZORA V3.16')
+        upload(self, image)
+        c = self.shell()
+        c.send('dd if=update.bin of=/dev/mtdblock2 \r')
+        self.assertIn(b'Read-only file system', c.read_until('root:'))
+        self.assertFalse(os.path.exists(firmware.flash_path(self.gw)))
+        c.send('\rdd if=update.bin of=/dev/mtdblock3 \r')
+        c.read_until('records out')
+        with open(firmware.flash_path(self.gw), 'rb') as f:
+            self.assertEqual(f.read(), image)
+
 
 if __name__ == '__main__':
     import unittest

@@ -87,6 +87,37 @@ class FtpTest(SimTestCase):
         with open(os.path.join(self.state_dir, 'root', 'whole.bin'), 'rb') as f:
             self.assertEqual(f.read(), content)
 
+    def test_cut_download_full_device_and_throttle(self):
+        from zora.server import ControlHandler
+        handler = ControlHandler(self.sim)
+        content = bytes(range(256)) * 400
+        with open(os.path.join(self.state_dir, 'root', 'big.bin'), 'wb') as f:
+            f.write(content)
+        ftp = self.ftp(passive=False)
+        # A download cut once after its first bytes.
+        self.assertTrue(handler.handle({'cmd': 'ftp_cut_download', 'after': 3000})['ok'])
+        received = io.BytesIO()
+        with self.assertRaises(ftplib.error_temp):
+            ftp.retrbinary('RETR big.bin', received.write)
+        self.assertEqual(received.getvalue(), content[:3000])
+        received = io.BytesIO()
+        ftp.retrbinary('RETR big.bin', received.write)
+        self.assertEqual(received.getvalue(), content)
+        # A full device keeps what fitted and says why the rest did not.
+        self.assertTrue(handler.handle({'cmd': 'ftp_full_device', 'after': 5000})['ok'])
+        with self.assertRaises(ftplib.error_temp) as refused:
+            ftp.storbinary('STOR full.bin', io.BytesIO(content))
+        self.assertIn('452', str(refused.exception))
+        with open(os.path.join(self.state_dir, 'root', 'full.bin'), 'rb') as f:
+            self.assertEqual(f.read(), content[:5000])
+        self.assertTrue(handler.handle({'cmd': 'ftp_full_device', 'on': False})['ok'])
+        # A throttled data connection still delivers every byte, only slowly.
+        self.assertTrue(handler.handle({'cmd': 'ftp_throttle', 'bytes_per_second': 65536})['ok'])
+        received = io.BytesIO()
+        ftp.retrbinary('RETR big.bin', received.write)
+        self.assertEqual(received.getvalue(), content)
+        self.assertTrue(handler.handle({'cmd': 'ftp_throttle', 'on': False})['ok'])
+
     def test_settings_file_can_be_removed(self):
         from zora.server import ControlHandler
         handler = ControlHandler(self.sim)
