@@ -14,12 +14,9 @@ function(zt_add_console_test test program)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    add_executable(${program} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/GatewaySimulator.cpp)
+    add_executable(${program} ${ARG_SOURCES})
     target_link_libraries(${program} PRIVATE zt_app zt_version zt_destinations_csv zt_qt_test_main
-                                             Qt6::Network)
-    target_compile_definitions(${program} PRIVATE
-        ZT_PYTHON_EXECUTABLE="${ZT_PYTHON}"
-        ZT_SIMULATOR_SCRIPT="${CMAKE_SOURCE_DIR}/sim/zora_sim.py")
+                                             zt_test_gateway_simulator Qt6::Network)
     add_test(NAME ${test} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${program}>)
     set_tests_properties(${test} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=zoratovix.*.debug=false;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zoratovix-e2e"

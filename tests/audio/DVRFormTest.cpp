@@ -23,8 +23,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <memory>
 
+#include "source/audio/DvrManager.h"
 #include "source/audio/ui/DVRForm.h"
 #include "source/audio/ui/TxtDialog.h"
 #include "tests/support/GatewaySimulator.h"
@@ -454,6 +456,48 @@ TEST_F(DVRFormTest, TheConnectionManagersDisconnectClearsBothLists) {
     EXPECT_FALSE(form.Manager().HasOpenFtpConnection());
     EXPECT_EQ(Tracks()->topLevelItemCount(), 0);
     EXPECT_EQ(Drive()->topLevelItemCount(), 0);
+}
+
+// A gateway that sends slowly: Cancel ends the download with one plain message, and a window
+// closed while a download runs ends it without any box; neither leaves a file behind.
+TEST_F(DVRFormTest, CancelOrClosingEndsASlowDownloadWithoutAStrayBox) {
+    ShowAndConnect();
+    ASSERT_TRUE(simulator->Request({{"cmd", "ftp_throttle"}, {"bytes_per_second", 512}})
+                    .value("ok")
+                    .toBool());
+    struct ThrottleOff {
+        ~ThrottleOff() { simulator->Request({{"cmd", "ftp_throttle"}, {"on", false}}); }
+    } throttle_off;
+    // Acts once the download is under way, from inside its event processing.
+    const auto while_busy = [this](std::function<void()> act) {
+        auto* timer = new QTimer(&form);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, act] {
+            if (form.Manager().Busy() && Child<QPushButton>("bCancelTransfer")->isEnabled()) {
+                timer->stop();
+                act();
+            }
+        });
+        timer->start(20);
+    };
+    const auto download = [this](const char* name) {
+        SelectRow(Tracks(), Row(Tracks(), 1, "track0007.wav"));
+        Child<QLineEdit>("eFilename")->setText(name);
+        Click("bDownloadTrack");
+    };
+
+    while_busy([this] { Click("bCancelTransfer"); });
+    download("Cancelled");
+    EXPECT_THAT(dialogs.messages, ElementsAre(kDvrCancelledText));
+    EXPECT_FALSE(QFile::exists(local.filePath("Cancelled.wav")));
+    EXPECT_FALSE(Child<QPushButton>("bCancelTransfer")->isEnabled());
+
+    dialogs.messages.clear();
+    while_busy([this] { form.close(); });
+    download("Closed");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_THAT(dialogs.messages, IsEmpty());
+    EXPECT_FALSE(QFile::exists(local.filePath("Closed.wav")));
+    EXPECT_FALSE(form.Manager().Busy());
 }
 
 TEST(DVRFormConnectTest, AWrongPasswordIsReportedPerConnection) {

@@ -192,12 +192,14 @@ private slots:
             auto* number = editor.findChild<QLineEdit*>("eMacroNum");
             QVERIFY(number->isEnabled());
             if (simulator_->Fault("drop").value("ok").toBool()) {
-                QTest::qWaitFor([&] { return !number->isEnabled(); }, kWaitMs);
+                // The outcome is read below; a wait that ran out shows there.
+                static_cast<void>(QTest::qWaitFor([&] { return !number->isEnabled(); }, kWaitMs));
                 auto* banner = editor.findChild<QLabel*>("lockBanner");
                 locked_while_down = !number->isEnabled() && done->isEnabled() &&
                                     banner != nullptr && banner->isVisible() &&
                                     banner->text() == Text(kLinkLostLockMessage);
-                QTest::qWaitFor([&] { return Connected() && number->isEnabled(); }, 60000);
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return Connected() && number->isEnabled(); }, 60000));
                 unlocked_after = number->isEnabled() && banner != nullptr && !banner->isVisible();
             }
             done->click();

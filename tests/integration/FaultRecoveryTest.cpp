@@ -168,6 +168,76 @@ TEST_F(LostConnection, UnansweredPingsReopenTheConnection) {
     EXPECT_EQ(sessions.size(), 1) << "the silent connection was closed, not left open";
 }
 
+// A gateway that stops answering at a point of the start (after the login banner, after the
+// password, half-way through the full report) or takes no connection at all: the console keeps
+// trying, never shows Connected on a half-started connection, and is connected again by itself
+// once the gateway behaves.
+struct StartFault {
+    const char* name;
+    const char* kind;
+    const char* at;      // where a silent gateway stops answering
+    const char* logged;  // what the simulator's log shows once the console met the fault
+};
+
+void PrintTo(const StartFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class GatewayFailingAtStart : public SimulatorFixture,
+                              public ::testing::WithParamInterface<StartFault> {};
+
+TEST_P(GatewayFailingAtStart, IsRetriedUntilItAnswersAndNothingIsShownConnectedMeanwhile) {
+    KeepAliveSettings keep_alive = QuickKeepAlive();
+    keep_alive.PasswordTimeoutLength = 2;
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSynchronise(keep_alive));
+    const StartFault& fault = GetParam();
+    QJsonObject extra{{"on", true}};
+    if (fault.at != nullptr) {
+        extra.insert("at", fault.at);
+    }
+    ASSERT_TRUE(gateway.Fault(fault.kind, extra).value("ok").toBool());
+    ExpectHitsConsole(gateway.Fault("drop"));
+    ASSERT_TRUE(Eventually([this] { return !console->IsConnected(); }, "the drop to be noticed"));
+
+    // Twice through the fault: the console gave up the first attempt and tried again.
+    const auto times_logged = [this, &fault] {
+        int count = 0;
+        for (const auto& entry : gateway.Request({{"cmd", "log"}}).value("commands").toArray()) {
+            count += entry.toObject().value("text").toString().contains(fault.logged) ? 1 : 0;
+        }
+        return count;
+    };
+    if (std::string(fault.kind) == "silent") {
+        ASSERT_TRUE(Eventually([&] { return times_logged() >= 2; }, "a second attempt", 40000));
+    } else {
+        const std::size_t opened =
+            std::count(console->status.states.begin(), console->status.states.end(),
+                       ConnectionState::OpeningConnection);
+        ASSERT_TRUE(Eventually(
+            [&] {
+                return std::count(console->status.states.begin(), console->status.states.end(),
+                                  ConnectionState::OpeningConnection) >= opened + 2;
+            },
+            "a second attempt", 40000));
+    }
+    EXPECT_FALSE(console->IsConnected());
+
+    extra.insert("on", false);
+    ASSERT_TRUE(gateway.Fault(fault.kind, extra).value("ok").toBool());
+    ASSERT_TRUE(Eventually([this] { return console->IsConnected(); }, "Connected again", 40000));
+    ASSERT_TRUE(EventuallyCaughtUp());
+    EXPECT_THAT(MirrorDifferencesFromGateway(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GatewayFailingAtStart,
+    ::testing::Values(
+        StartFault{"SilentAfterTheBanner", "silent", "banner", "(silent after the banner)"},
+        StartFault{"SilentAfterThePassword", "silent", "password", "(silent after the password)"},
+        StartFault{"SilentInTheReport", "silent", "report", "(silent in the middle of the report)"},
+        StartFault{"RefusingConnections", "refuse_connections", nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The gateway writing a few dozen bytes at a time: blocks arrive in many pieces.
 class SlowLink : public SimulatorFixture {};
 

@@ -7,17 +7,10 @@ endif()
 
 if(TARGET zt_app_core AND TARGET zt_firmware_qt)
     add_executable(test_firmware_sim
-        ${CMAKE_SOURCE_DIR}/tests/support/GatewaySimulator.cpp
-        ${CMAKE_SOURCE_DIR}/tests/integration/ConsoleCore.cpp
-        ${CMAKE_SOURCE_DIR}/tests/integration/MirrorComparison.cpp
-        ${CMAKE_SOURCE_DIR}/tests/integration/SimulatorFixture.cpp
         FirmwareUpdateSimulatorTest.cpp
     )
     target_link_libraries(test_firmware_sim PRIVATE
-        zt_firmware_qt zt_app_core zt_qt_core_test_main Qt6::Network)
-    target_compile_definitions(test_firmware_sim PRIVATE
-        ZT_PYTHON_EXECUTABLE="${ZT_PYTHON}"
-        ZT_SIMULATOR_SCRIPT="${CMAKE_SOURCE_DIR}/sim/zora_sim.py")
+        zt_firmware_qt zt_test_scenarios zt_qt_core_test_main Qt6::Network)
     set(firmware_sim_filters "")
     foreach(suite NetworkRoad:FirmwareUpdateAgainstTheSimulator.*
                   NetworkRoadFailures:Cases/NetworkRoadFailure.*
