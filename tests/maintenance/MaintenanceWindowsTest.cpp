@@ -12,9 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <regex>
 
 #include "PeerProcess.h"
+#include "SignedUpdateSite.h"
 #include "source/maintenance/ui/AboutForm.h"
 #include "source/maintenance/ui/BackupRestoreWindows.h"
 #include "source/maintenance/ui/IncompatibleCVNForm.h"
@@ -204,28 +204,11 @@ class UpdateFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
-        unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-        unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-        crypto_sign_keypair(public_key, secret_key);
-        char key_text[64];
-        sodium_bin2base64(key_text, sizeof key_text, public_key, sizeof public_key,
-                          sodium_base64_VARIANT_ORIGINAL);
         installer_ = PatternBytes(10000);
-        std::vector<std::uint8_t> signature(crypto_sign_BYTES);
-        crypto_sign_detached(signature.data(), nullptr, installer_.data(), installer_.size(),
-                             secret_key);
-        WriteFile(site_ / "Version.txt", {'9', '.', '1'});
-        WriteFile(site_ / "ZoraTovix_Installer", installer_);
-        WriteFile(site_ / "ZoraTovix_Installer.sig", signature);
-        PeerProcess::Options options;
-        options.argv = {Python(), ZT_UPDATE_SERVER_SCRIPT, site_.Path().string()};
-        options.pipe_stdio = true;
-        server_ = std::make_unique<PeerProcess>(options);
-        std::smatch match;
-        const std::string banner = server_->ReadLine();
-        ASSERT_TRUE(std::regex_search(banner, match, std::regex("port ([0-9]+)"))) << banner;
-        config_.folder_url = "http://127.0.0.1:" + match[1].str() + "/";
-        config_.public_key = key_text;
+        site_.Publish("9.1", ManifestFor("9.1", "ZoraTovix_Installer", installer_), installer_,
+                      key_);
+        config_.folder_url = site_.Serve();
+        config_.public_key = key_.PublicBase64();
         config_.installer_name = "ZoraTovix_Installer";
         config_.own_version = "3.18";
         config_.executable_folder = executable_folder_.Path().string();
@@ -241,10 +224,10 @@ protected:
                 }};
     }
 
-    TempDir site_;
+    SignedUpdateSite site_{"ZoraTovix_Installer"};
+    UpdateKeyPair key_;
     TempDir executable_folder_;
     TempDir temp_;
-    std::unique_ptr<PeerProcess> server_;
     std::vector<std::uint8_t> installer_;
     UpdateCheckConfig config_;
     int main_window_closes_ = 0;
