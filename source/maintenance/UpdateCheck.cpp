@@ -67,6 +67,28 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+// A packaged install cannot write its program folder: its installer goes to the operator's cache
+// folder instead.
+fs::path InstallerFolder(const UpdateCheckConfig& config) {
+    return config.install_kind == InstallKind::kPackaged ? config.cache_folder
+                                                         : config.executable_folder;
+}
+
+// The cache folder may not exist yet; beside the executable the previous installer is kept.
+bool MakeRoom(const UpdateCheckConfig& config, const fs::path& folder, const fs::path& target) {
+    std::error_code error;
+    if (config.install_kind == InstallKind::kPackaged) {
+        fs::create_directories(folder, error);
+        return !error;
+    }
+    const fs::path old_copy = folder / kOldExecutableName;
+    fs::remove(old_copy, error);
+    if (!error && fs::exists(target, error)) {
+        fs::rename(target, old_copy, error);
+    }
+    return !error;
+}
+
 }  // namespace
 
 UpdateCheck::UpdateCheck(HttpClient& http, UpdateCheckView& view) : http_(http), view_(view) {}
@@ -271,18 +293,12 @@ UpdateCheckResult UpdateCheck::Download(const UpdateCheckConfig& config,
 
 UpdateCheckResult UpdateCheck::Place(const UpdateCheckConfig& config, const std::string& downloaded,
                                      const InstallerFacts& facts) {
-    const fs::path folder(config.executable_folder);
-    const fs::path old_copy = folder / kOldExecutableName;
+    const fs::path folder = InstallerFolder(config);
     const fs::path target = folder / config.installer_name;
-    std::error_code error;
-    fs::remove(old_copy, error);
-    bool placed = !error;
-    if (placed && fs::exists(target, error)) {
-        fs::rename(target, old_copy, error);
-        placed = !error;
-    }
-    placed = placed && MoveFile(downloaded, target);
-    if (placed) {
+    bool placed =
+        !folder.empty() && MakeRoom(config, folder, target) && MoveFile(downloaded, target);
+    if (placed && HandoverKindFor(config.installer_name) == HandoverKind::kRunAtExit) {
+        std::error_code error;
         fs::permissions(target,
                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add, error);

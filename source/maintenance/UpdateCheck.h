@@ -1,12 +1,14 @@
 // The online update check: reads "Version.txt" from the maker's update folder, compares it with
 // the console's own version and, when newer and wanted, checks the installer's signed manifest,
-// downloads the installer, checks it against the manifest and places it beside the executable.
-// Every step writes its lines to the update window's text.
+// downloads the installer, checks it against the manifest and places it beside the executable
+// (or, for a packaged install, in the operator's cache folder). Every step writes its lines to
+// the update window's text.
 #pragma once
 
 #include <string>
 
 #include "source/maintenance/UpdateManifest.h"
+#include "source/maintenance/UpdatePlacement.h"
 
 class HttpClient;
 
@@ -18,6 +20,8 @@ struct UpdateCheckConfig {
     std::string executable_folder;
     std::string executable_name;  // named in the question
     std::string temp_folder;
+    std::string cache_folder;  // the operator's own, for a packaged install
+    InstallKind install_kind = InstallKind::kRunFromFolder;
 };
 
 // What a successful check leaves: where the installer is and what the signed manifest says of

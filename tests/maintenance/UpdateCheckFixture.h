@@ -62,6 +62,7 @@ protected:
         config_.executable_folder = executable_folder_.Path().string();
         config_.executable_name = "ZoraTovix";
         config_.temp_folder = temp_.Path().string();
+        config_.cache_folder = (cache_ / "zoratovix").string();
         Publish("3.19", "3.19");
     }
 
@@ -86,6 +87,7 @@ protected:
     SignedUpdateSite site_{kInstaller};
     TempDir executable_folder_;
     TempDir temp_;
+    TempDir cache_;
     UpdateKeyPair key_;
     std::vector<std::uint8_t> installer_;
     NoEventPump pump_;

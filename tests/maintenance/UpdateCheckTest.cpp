@@ -126,6 +126,24 @@ TEST_F(UpdateCheckTest, GoodManifestOffersAndPlacesTheInstallerBesideTheExecutab
     EXPECT_NE(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(ReadFile(executable_folder_ / "OldExecutable.bak"), Bytes("the previous installer"));
     EXPECT_THAT(Names(temp_.Path()), IsEmpty());
+    EXPECT_FALSE(fs::exists(config_.cache_folder));
+}
+
+TEST_F(UpdateCheckTest, PackagedInstallKeepsThePackageInTheCacheFolder) {
+    config_.installer_name = "zoratovix_amd64.deb";
+    site_.UseInstallerName(config_.installer_name);
+    Publish("3.19", "3.19");
+    config_.install_kind = InstallKind::kPackaged;
+    Serve();
+    EXPECT_EQ(Check(), UpdateCheckResult::kSuccess);
+    const fs::path placed = fs::path(config_.cache_folder) / "zoratovix_amd64.deb";
+    EXPECT_EQ(placed_.path, placed.string());
+    EXPECT_EQ(ReadFile(placed), installer_);
+    EXPECT_EQ(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_THAT(Names(config_.cache_folder), ElementsAre("zoratovix_amd64.deb"));
+    EXPECT_THAT(Names(executable_folder_.Path()), IsEmpty());
+    EXPECT_THAT(Names(temp_.Path()), IsEmpty());
+    EXPECT_EQ(view_.lines.back(), "FINISHED");
 }
 
 TEST_F(UpdateCheckTest, DecliningLeavesNothingOnDisk) {

@@ -1,8 +1,10 @@
-// The signed manifest's reading.
+// The signed manifest's reading, and where an update goes and how it is offered.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "PeerProcess.h"
 #include "source/maintenance/UpdateManifest.h"
+#include "source/maintenance/UpdatePlacement.h"
 
 namespace {
 
@@ -69,5 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"sha256\" is missing"},
         ManifestCase{"LineWithoutEquals", Manifest() + "garbage\n", "not key=value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdatePlacementTest, SystemFoldersAndFoldersNotWritableArePackaged) {
+    const TempDir writable;
+    EXPECT_EQ(InstallKindOf("/usr/bin"), InstallKind::kPackaged);
+    EXPECT_EQ(InstallKindOf("/usr/local/bin"), InstallKind::kPackaged);
+    EXPECT_EQ(InstallKindOf("/tmp/../usr/bin"), InstallKind::kPackaged);
+    EXPECT_EQ(InstallKindOf((writable / "missing").string()), InstallKind::kPackaged);
+    EXPECT_EQ(InstallKindOf(writable.Path().string()), InstallKind::kRunFromFolder);
+}
+
+TEST(UpdatePlacementTest, OnlyADebianPackageGoesToThePackageInstaller) {
+    EXPECT_EQ(HandoverKindFor("zoratovix_amd64.deb"), HandoverKind::kPackageInstaller);
+    EXPECT_EQ(HandoverKindFor("ZoraTovix_Installer"), HandoverKind::kRunAtExit);
+    EXPECT_EQ(HandoverKindFor("zoratovix.deb.run"), HandoverKind::kRunAtExit);
+}
 
 }  // namespace
