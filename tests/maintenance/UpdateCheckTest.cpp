@@ -146,6 +146,34 @@ TEST_F(UpdateCheckTest, PackagedInstallKeepsThePackageInTheCacheFolder) {
     EXPECT_EQ(view_.lines.back(), "FINISHED");
 }
 
+// scripts/sign-update with these arguments; its output is read line by line.
+std::unique_ptr<PeerProcess> SignUpdate(std::vector<std::string> arguments) {
+    PeerProcess::Options options;
+    options.argv = {"bash", ZT_SIGN_UPDATE_SCRIPT};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.pipe_stdio = true;
+    return std::make_unique<PeerProcess>(options);
+}
+
+// What the maker's release script writes is what the console accepts.
+TEST_F(UpdateCheckTest, FolderSignedWithTheReleaseScriptIsAccepted) {
+    const TempDir keys;
+    const std::string key = (keys / "update-key.pem").string();
+    const auto new_key = SignUpdate({"new-key", key});
+    config_.public_key = new_key->ReadLine();
+    ASSERT_EQ(new_key->Wait(), 0);
+    for (const std::string& name : {std::string(kVersionFileName), site_.ManifestName(),
+                                    site_.ManifestName() + kSignatureSuffix}) {
+        fs::remove(site_.Folder() / name);
+    }
+    ASSERT_EQ(SignUpdate({"sign", key, "3.19.0.1", (site_.Folder() / kInstaller).string()})->Wait(),
+              0);
+    Serve();
+    EXPECT_EQ(Check(), UpdateCheckResult::kSuccess);
+    EXPECT_THAT(view_.lines, Contains("  - Update version: 3.19.0.1"));
+    EXPECT_EQ(ReadFile(placed_.path), installer_);
+}
+
 TEST_F(UpdateCheckTest, DecliningLeavesNothingOnDisk) {
     Serve();
     view_.answer = false;
