@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -582,6 +583,9 @@ struct ConsoleApplication::Parts {
         config.executable_name =
             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
         config.temp_folder = QDir::tempPath().toStdString();
+        config.cache_folder =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
+        config.install_kind = InstallKindOf(config.executable_folder);
         return config;
     }
     SecretStore* secret_store;

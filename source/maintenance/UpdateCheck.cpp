@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "source/maintenance/CheckedInstallerFile.h"
 #include "source/maintenance/UpdateCheckSignature.h"
 #include "source/maintenance/VersionCompare.h"
 #include "source/transfer/HttpClient.h"
@@ -42,6 +43,11 @@ std::string MakePrivateFolder(const std::string& temp_folder) {
     return pattern;
 }
 
+// Version.txt as it reads in a message: without its line end.
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
 void RemoveFolder(const std::string& folder) {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
@@ -61,12 +67,34 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+// A packaged install cannot write its program folder: its installer goes to the operator's cache
+// folder instead.
+fs::path InstallerFolder(const UpdateCheckConfig& config) {
+    return config.install_kind == InstallKind::kPackaged ? config.cache_folder
+                                                         : config.executable_folder;
+}
+
+// The cache folder may not exist yet; beside the executable the previous installer is kept.
+bool MakeRoom(const UpdateCheckConfig& config, const fs::path& folder, const fs::path& target) {
+    std::error_code error;
+    if (config.install_kind == InstallKind::kPackaged) {
+        fs::create_directories(folder, error);
+        return !error;
+    }
+    const fs::path old_copy = folder / kOldExecutableName;
+    fs::remove(old_copy, error);
+    if (!error && fs::exists(target, error)) {
+        fs::rename(target, old_copy, error);
+    }
+    return !error;
+}
+
 }  // namespace
 
 UpdateCheck::UpdateCheck(HttpClient& http, UpdateCheckView& view) : http_(http), view_(view) {}
 
 UpdateCheckResult UpdateCheck::Refuse(const std::string& reason) {
-    view_.AddLine("  -Error: Update refused: " + reason);
+    view_.AddLine(UpdateRefusedLine(reason));
     return UpdateCheckResult::kRefused;
 }
 
@@ -104,12 +132,14 @@ UpdateCheckResult UpdateCheck::Run(const UpdateCheckConfig& config) {
     if (config.public_key.empty()) {
         return Refuse("no update signing key is set (UpdatePublicKey in the settings file)");
     }
-    view_.AddLine("Downloading new version");
-    std::string signature;
-    if (const auto result = FetchSignature(config, signature);
+    view_.AddLine("Checking the signed manifest");
+    UpdateManifest manifest;
+    if (const auto result = FetchManifest(config, newest, manifest);
         result != UpdateCheckResult::kSuccess) {
         return result;
     }
+    view_.AddLine("  -Success");
+    view_.AddLine("Downloading new version");
     char question[512];
     std::snprintf(question, sizeof question,
                   "An update of %s is now available. Proceed with the update?",
@@ -118,7 +148,7 @@ UpdateCheckResult UpdateCheck::Run(const UpdateCheckConfig& config) {
         view_.AddLine("  -Update aborted");
         return UpdateCheckResult::kAbortedOrNotWritten;
     }
-    return Download(config, signature);
+    return Download(config, manifest);
 }
 
 UpdateCheckResult UpdateCheck::ReadNewestVersion(const UpdateCheckConfig& config,
@@ -157,18 +187,57 @@ UpdateCheckResult UpdateCheck::ReadNewestVersion(const UpdateCheckConfig& config
     return UpdateCheckResult::kSuccess;
 }
 
-UpdateCheckResult UpdateCheck::FetchSignature(const UpdateCheckConfig& config,
-                                              std::string& signature) {
-    const std::string name = config.installer_name + kSignatureSuffix;
+// The manifest decides: its signature, then its installer and version, before anything is asked
+// or downloaded.
+UpdateCheckResult UpdateCheck::FetchManifest(const UpdateCheckConfig& config,
+                                             const std::string& newest, UpdateManifest& manifest) {
+    const std::string name = config.installer_name + kManifestSuffix;
+    std::string text;
+    std::string signature;
+    if (const auto result = FetchSigned(config, name, "the signed manifest", text);
+        result != UpdateCheckResult::kSuccess) {
+        return result;
+    }
+    if (const auto result =
+            FetchSigned(config, name + kSignatureSuffix, "the manifest's signature", signature);
+        result != UpdateCheckResult::kSuccess) {
+        return result;
+    }
+    if (const auto verdict = VerifyDetachedSignature(text, signature, config.public_key);
+        verdict != SignatureVerdict::kGood) {
+        return Refuse(SignatureVerdictText(verdict));
+    }
+    std::string error;
+    const auto parsed = ParseUpdateManifest(text, error);
+    if (!parsed) {
+        return Refuse("the signed manifest cannot be read: " + error);
+    }
+    if (parsed->installer != config.installer_name) {
+        return Refuse("the signed manifest is for " + parsed->installer + ", not for " +
+                      config.installer_name + " (InstallerFileName in the settings file)");
+    }
+    if (CompareWithNewest(config.own_version, parsed->version) != VersionOrder::kOlder) {
+        return Refuse("the signed version " + parsed->version + " is not newer than yours");
+    }
+    if (CompareWithNewest(parsed->version, newest) != VersionOrder::kSame) {
+        return Refuse("Version.txt says " + FirstLine(newest) + ", the signed manifest " +
+                      parsed->version);
+    }
+    manifest = *parsed;
+    return UpdateCheckResult::kSuccess;
+}
+
+UpdateCheckResult UpdateCheck::FetchSigned(const UpdateCheckConfig& config, const std::string& name,
+                                           const std::string& what, std::string& content) {
     try {
-        signature = http_.ReadSmallFile(FileUrl(config.folder_url, name), 4096);
+        content = http_.ReadSmallFile(FileUrl(config.folder_url, name), 4096);
     } catch (const HttpError& error) {
         switch (error.GetKind()) {
             case HttpError::Kind::kDowngrade:
                 return Refuse("the update folder redirected from https to plain http");
             case HttpError::Kind::kServerError:
                 if (error.Status() == 404) {
-                    return Refuse("the installer's signature (" + name + ") is missing");
+                    return Refuse(what + " (" + name + ") is missing");
                 }
                 break;
             default:
@@ -177,14 +246,14 @@ UpdateCheckResult UpdateCheck::FetchSignature(const UpdateCheckConfig& config,
         view_.AddLine("  -Error: Session error");
         return UpdateCheckResult::kSessionError;
     }
-    if (signature.empty()) {
-        return Refuse("the installer's signature (" + name + ") is missing");
+    if (content.empty()) {
+        return Refuse(what + " (" + name + ") is missing");
     }
     return UpdateCheckResult::kSuccess;
 }
 
 UpdateCheckResult UpdateCheck::Download(const UpdateCheckConfig& config,
-                                        const std::string& signature) {
+                                        const UpdateManifest& manifest) {
     view_.MakeVisible();
     const std::string folder = MakePrivateFolder(config.temp_folder);
     if (folder.empty()) {
@@ -209,35 +278,27 @@ UpdateCheckResult UpdateCheck::Download(const UpdateCheckConfig& config,
         return UpdateCheckResult::kDownloadFailed;
     }
     view_.AddLine("  - Downloaded " + std::to_string(bytes) + " bytes");
-    view_.AddLine("Checking the installer's signature");
-    const SignatureVerdict verdict =
-        VerifyInstallerSignature(downloaded, signature, config.public_key);
-    if (verdict != SignatureVerdict::kGood) {
+    view_.AddLine("Checking the installer against the signed manifest");
+    if (const CheckedInstallerFile checked(downloaded, manifest.facts); !checked.Matches()) {
         RemoveFolder(folder);
-        return Refuse(SignatureVerdictText(verdict));
+        return Refuse(checked.Refusal());
     }
     view_.AddLine("  -Success");
-    const UpdateCheckResult placed = Place(config, downloaded);
+    const UpdateCheckResult placed = Place(config, downloaded, manifest.facts);
     if (placed == UpdateCheckResult::kSuccess) {
         RemoveFolder(folder);
     }
     return placed;
 }
 
-UpdateCheckResult UpdateCheck::Place(const UpdateCheckConfig& config,
-                                     const std::string& downloaded) {
-    const fs::path folder(config.executable_folder);
-    const fs::path old_copy = folder / kOldExecutableName;
+UpdateCheckResult UpdateCheck::Place(const UpdateCheckConfig& config, const std::string& downloaded,
+                                     const InstallerFacts& facts) {
+    const fs::path folder = InstallerFolder(config);
     const fs::path target = folder / config.installer_name;
-    std::error_code error;
-    fs::remove(old_copy, error);
-    bool placed = !error;
-    if (placed && fs::exists(target, error)) {
-        fs::rename(target, old_copy, error);
-        placed = !error;
-    }
-    placed = placed && MoveFile(downloaded, target);
-    if (placed) {
+    bool placed =
+        !folder.empty() && MakeRoom(config, folder, target) && MoveFile(downloaded, target);
+    if (placed && HandoverKindFor(config.installer_name) == HandoverKind::kRunAtExit) {
+        std::error_code error;
         fs::permissions(target,
                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add, error);
@@ -247,7 +308,7 @@ UpdateCheckResult UpdateCheck::Place(const UpdateCheckConfig& config,
         view_.AddLine("  -Error: Failed writing file to disk");
         return UpdateCheckResult::kAbortedOrNotWritten;
     }
-    installer_path_ = target.string();
+    placed_ = {target.string(), facts};
     view_.AddLine("FINISHED");
     return UpdateCheckResult::kSuccess;
 }

@@ -3,8 +3,6 @@
 
 #include <sodium.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,9 +30,9 @@ std::optional<std::vector<unsigned char>> DecodeBase64(const std::string& text, 
 
 }  // namespace
 
-SignatureVerdict VerifyInstallerSignature(const std::string& installer_path,
-                                          const std::string& signature_file_content,
-                                          const std::string& public_key_base64) {
+SignatureVerdict VerifyDetachedSignature(const std::string& signed_content,
+                                         const std::string& signature_file_content,
+                                         const std::string& public_key_base64) {
     if (sodium_init() < 0) {
         return SignatureVerdict::kMismatch;  // no way to check is no reason to trust
     }
@@ -54,16 +52,8 @@ SignatureVerdict VerifyInstallerSignature(const std::string& installer_path,
     if (!signature) {
         return SignatureVerdict::kBadSignature;
     }
-    std::ifstream file(installer_path, std::ios::binary);
-    if (!file) {
-        return SignatureVerdict::kUnreadableFile;
-    }
-    const std::vector<unsigned char> content((std::istreambuf_iterator<char>(file)),
-                                             std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return SignatureVerdict::kUnreadableFile;
-    }
-    return crypto_sign_verify_detached(signature->data(), content.data(), content.size(),
+    const auto* content = reinterpret_cast<const unsigned char*>(signed_content.data());
+    return crypto_sign_verify_detached(signature->data(), content, signed_content.size(),
                                        key->data()) == 0
                ? SignatureVerdict::kGood
                : SignatureVerdict::kMismatch;
@@ -79,12 +69,10 @@ std::string SignatureVerdictText(SignatureVerdict verdict) {
             return "the update signing key (UpdatePublicKey in the settings file) is not a "
                    "base64 Ed25519 public key";
         case SignatureVerdict::kBadSignature:
-            return "the installer's signature file is damaged";
+            return "the manifest's signature file is damaged";
         case SignatureVerdict::kMismatch:
-            return "the installer's signature does not match; it was not made by the holder of "
+            return "the manifest's signature does not match; it was not made by the holder of "
                    "the update signing key";
-        case SignatureVerdict::kUnreadableFile:
-            return "the downloaded installer cannot be read";
     }
     return {};
 }

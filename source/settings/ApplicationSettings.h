@@ -88,9 +88,10 @@ struct ApplicationSettings {
     std::string TutorialUrl;
     std::string SoftwareUpdatesUrl;
     std::string SupportMail;
-    // The update check: the folder holding "Version.txt", the installer and its detached
-    // signature "<installer>.sig"; the base64 Ed25519 key that signature must verify against;
-    // the installer's file name. An empty folder or key leaves the check unable to run.
+    // The update check: the folder holding "Version.txt", the installer and its signed manifest
+    // "<installer>.manifest" (signature "<installer>.manifest.sig"); the base64 Ed25519 key that
+    // signature must verify against; the installer's file name. An empty folder or key leaves
+    // the check unable to run.
     std::string UpdateFolderUrl;
     std::string UpdatePublicKey;
     std::string InstallerFileName;

@@ -12,9 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <regex>
 
 #include "PeerProcess.h"
+#include "RecordingInstallerStarter.h"
+#include "SignedUpdateSite.h"
 #include "source/maintenance/ui/AboutForm.h"
 #include "source/maintenance/ui/BackupRestoreWindows.h"
 #include "source/maintenance/ui/IncompatibleCVNForm.h"
@@ -204,51 +205,36 @@ class UpdateFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
-        unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-        unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-        crypto_sign_keypair(public_key, secret_key);
-        char key_text[64];
-        sodium_bin2base64(key_text, sizeof key_text, public_key, sizeof public_key,
-                          sodium_base64_VARIANT_ORIGINAL);
         installer_ = PatternBytes(10000);
-        std::vector<std::uint8_t> signature(crypto_sign_BYTES);
-        crypto_sign_detached(signature.data(), nullptr, installer_.data(), installer_.size(),
-                             secret_key);
-        WriteFile(site_ / "Version.txt", {'9', '.', '1'});
-        WriteFile(site_ / "ZoraTovix_Installer", installer_);
-        WriteFile(site_ / "ZoraTovix_Installer.sig", signature);
-        PeerProcess::Options options;
-        options.argv = {Python(), ZT_UPDATE_SERVER_SCRIPT, site_.Path().string()};
-        options.pipe_stdio = true;
-        server_ = std::make_unique<PeerProcess>(options);
-        std::smatch match;
-        const std::string banner = server_->ReadLine();
-        ASSERT_TRUE(std::regex_search(banner, match, std::regex("port ([0-9]+)"))) << banner;
-        config_.folder_url = "http://127.0.0.1:" + match[1].str() + "/";
-        config_.public_key = key_text;
+        config_.public_key = key_.PublicBase64();
         config_.installer_name = "ZoraTovix_Installer";
         config_.own_version = "3.18";
         config_.executable_folder = executable_folder_.Path().string();
         config_.executable_name = "ZoraTovix";
         config_.temp_folder = temp_.Path().string();
+        config_.cache_folder = (cache_ / "zoratovix").string();
+    }
+    // The site serves 9.1 for the installer of that name.
+    void Serve(const std::string& installer_name) {
+        config_.installer_name = installer_name;
+        site_.UseInstallerName(installer_name);
+        site_.Publish("9.1", ManifestFor("9.1", installer_name, installer_), installer_, key_);
+        config_.folder_url = site_.Serve();
     }
 
     TUpdateForm::Hooks Hooks() {
-        return {[this] { return config_; }, [this] { ++main_window_closes_; },
-                [this](const QString& program) {
-                    started_.push_back(program.toStdString());
-                    return true;
-                }};
+        return {[this] { return config_; }, [this] { ++main_window_closes_; }, &starter_};
     }
 
-    TempDir site_;
+    SignedUpdateSite site_{"ZoraTovix_Installer"};
+    UpdateKeyPair key_;
     TempDir executable_folder_;
     TempDir temp_;
-    std::unique_ptr<PeerProcess> server_;
+    TempDir cache_;
     std::vector<std::uint8_t> installer_;
     UpdateCheckConfig config_;
     int main_window_closes_ = 0;
-    std::vector<std::string> started_;
+    RecordingInstallerStarter starter_;
 };
 
 TEST_F(UpdateFormTest, StartingClearsTheTextAndWaitsOneSecond) {
@@ -266,6 +252,7 @@ TEST_F(UpdateFormTest, StartingClearsTheTextAndWaitsOneSecond) {
 }
 
 TEST_F(UpdateFormTest, AgreedInstallerClosesTheConsoleAndStartsAtExit) {
+    Serve("ZoraTovix_Installer");
     const std::string placed = (executable_folder_ / "ZoraTovix_Installer").string();
     {
         TUpdateForm form(Hooks());
@@ -283,21 +270,70 @@ TEST_F(UpdateFormTest, AgreedInstallerClosesTheConsoleAndStartsAtExit) {
         EXPECT_EQ(main_window_closes_, 1);
         EXPECT_TRUE(form.RunInstaller());
         EXPECT_EQ(form.InstallerCommand().toStdString(), placed);
-        EXPECT_THAT(started_, IsEmpty());  // not before the console exits
+        EXPECT_THAT(starter_.starts, IsEmpty());  // not before the console exits
     }
-    EXPECT_THAT(started_, ElementsAre(placed));
-    EXPECT_EQ(ReadFile(placed), installer_);
+    ASSERT_THAT(starter_.starts, ::testing::SizeIs(1));
+    EXPECT_EQ(starter_.starts[0].how, "run");
+    EXPECT_EQ(starter_.starts[0].path, placed);
+    EXPECT_EQ(starter_.starts[0].content, installer_);
 }
 
 TEST_F(UpdateFormTest, InstallerNotWantedNowIsNotStarted) {
+    Serve("ZoraTovix_Installer");
     {
         TUpdateForm form(Hooks());
         BoxAnswers answers({QMessageBox::Yes, QMessageBox::No});
         form.UpdateTimerTimer();
+        EXPECT_EQ(form.LastResult(), UpdateCheckResult::kSuccess);
         EXPECT_FALSE(form.RunInstaller());
         EXPECT_EQ(main_window_closes_, 0);
     }
-    EXPECT_THAT(started_, IsEmpty());
+    EXPECT_THAT(starter_.starts, IsEmpty());
+}
+
+TEST_F(UpdateFormTest, InstallerChangedBeforeExitIsNotStartedAndTheOperatorIsTold) {
+    Serve("ZoraTovix_Installer");
+    const auto placed = executable_folder_ / "ZoraTovix_Installer";
+    BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    {
+        TUpdateForm form(Hooks());
+        form.UpdateTimerTimer();
+        ASSERT_TRUE(form.RunInstaller());
+        ASSERT_EQ(ReadFile(placed), installer_);
+        WriteFile(placed, PatternBytes(10000, 2));
+    }
+    EXPECT_THAT(starter_.starts, IsEmpty());
+    ASSERT_THAT(answers.seen, ::testing::SizeIs(3));
+    EXPECT_EQ(answers.seen[2],
+              "Update: The installer was not started: the installer's SHA-256 does not match the "
+              "signed manifest");
+}
+
+TEST_F(UpdateFormTest, PackageOfTheNewVersionGoesToThePackageInstaller) {
+    config_.install_kind = InstallKind::kPackaged;
+    Serve("zoratovix_amd64.deb");
+    const std::string package = config_.cache_folder + "/zoratovix_amd64.deb";
+    {
+        TUpdateForm form(Hooks());
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        form.UpdateTimerTimer();
+        EXPECT_THAT(answers.seen,
+                    ElementsAre("Update is available: An update of ZoraTovix is now available. "
+                                "Proceed with the update?",
+                                "Complete...: The new version's package has been downloaded and "
+                                "checked.\nDo you wish to open it with the package installer "
+                                "now?"));
+        EXPECT_THAT(form.Memo()->toPlainText().toStdString(),
+                    HasSubstr("FINISHED\nTo install it from a terminal: sudo apt install " +
+                              package + "\n  - Opened with the package installer"));
+        EXPECT_EQ(main_window_closes_, 0);
+        EXPECT_FALSE(form.RunInstaller());
+        ASSERT_THAT(starter_.starts, ::testing::SizeIs(1));
+        EXPECT_EQ(starter_.starts[0].how, "open");
+        EXPECT_EQ(starter_.starts[0].path, package);
+    }
+    EXPECT_THAT(starter_.starts, ::testing::SizeIs(1));  // nothing more at exit
+    EXPECT_TRUE(std::filesystem::is_empty(executable_folder_.Path()));
 }
 
 }  // namespace

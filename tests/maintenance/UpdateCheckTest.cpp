@@ -1,5 +1,5 @@
 // The update check against a small web server on loopback serving Version.txt, an installer and
-// its signature, made here with a throwaway Ed25519 key.
+// its manifest, signed here with a throwaway Ed25519 key.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -9,8 +9,7 @@
 #include <functional>
 #include <regex>
 
-#include "PeerProcess.h"
-#include "source/maintenance/UpdateCheck.h"
+#include "UpdateCheckFixture.h"
 #include "source/maintenance/VersionCompare.h"
 #include "source/transfer/HttpClient.h"
 
@@ -82,113 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnVersionTextTest,
 
 // ---- the check against a web server -------------------------------------------------------
 
-class RecordingUpdateView final : public UpdateCheckView {
-public:
-    std::vector<std::string> lines;
-    std::vector<std::string> questions;
-    bool answer = true;
-    bool visible = false;
-
-    void AddLine(const std::string& line) override { lines.push_back(line); }
-    void AppendText(const std::string& text) override { lines.back() += text; }
-    void MakeVisible() override { visible = true; }
-    bool AskYesNo(const std::string& text, const std::string& caption) override {
-        questions.push_back(caption + ": " + text);
-        return answer;
-    }
-};
-
-struct KeyPair {
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-    KeyPair() { crypto_sign_keypair(public_key, secret_key); }
-    std::string PublicBase64() const {
-        char text[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES,
-                                            sodium_base64_VARIANT_ORIGINAL)];
-        sodium_bin2base64(text, sizeof text, public_key, sizeof public_key,
-                          sodium_base64_VARIANT_ORIGINAL);
-        return text;
-    }
-    std::vector<std::uint8_t> Sign(const std::vector<std::uint8_t>& content) const {
-        std::vector<std::uint8_t> signature(crypto_sign_BYTES);
-        crypto_sign_detached(signature.data(), nullptr, content.data(), content.size(), secret_key);
-        return signature;
-    }
-};
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
-constexpr const char* kInstaller = "ZoraTovix_Installer";
-
-class UpdateCheckTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_GE(sodium_init(), 0); }
-
-    void SetUp() override {
-        installer_ = PatternBytes(4096 * 9 + 5);
-        WriteFile(site_ / "Version.txt", Bytes("3.19"));
-        WriteFile(site_ / kInstaller, installer_);
-        WriteFile(site_ / (std::string(kInstaller) + ".sig"), key_.Sign(installer_));
-        config_.public_key = key_.PublicBase64();
-        config_.installer_name = kInstaller;
-        config_.own_version = "3.18";
-        config_.executable_folder = executable_folder_.Path().string();
-        config_.executable_name = "ZoraTovix";
-        config_.temp_folder = temp_.Path().string();
-    }
-
-    // Starts the site's server; its address becomes the update folder.
-    std::string Serve(std::vector<std::string> extra = {}, bool tls = false) {
-        std::vector<std::string> argv = {Python(), ZT_UPDATE_SERVER_SCRIPT, site_.Path().string()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        PeerProcess::Options options;
-        options.argv = argv;
-        options.pipe_stdio = true;
-        servers_.push_back(std::make_unique<PeerProcess>(options));
-        const std::string banner = servers_.back()->ReadLine();
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(banner, match, std::regex("port ([0-9]+)"))) << banner;
-        const std::string folder =
-            std::string(tls ? "https" : "http") + "://127.0.0.1:" + match[1].str() + "/";
-        config_.folder_url = folder;
-        return folder;
-    }
-
-    UpdateCheckResult Check() {
-        UpdateCheck check(http_, view_);
-        const UpdateCheckResult result = check.Run(config_);
-        installer_path_ = check.InstallerPath();
-        return result;
-    }
-
-    TempDir site_;
-    TempDir executable_folder_;
-    TempDir temp_;
-    KeyPair key_;
-    std::vector<std::uint8_t> installer_;
-    std::vector<std::unique_ptr<PeerProcess>> servers_;
-    NoEventPump pump_;
-    HttpClient http_{pump_};
-    RecordingUpdateView view_;
-    UpdateCheckConfig config_;
-    std::string installer_path_;
-};
+class UpdateCheckTest : public UpdateCheckFixture {};
 
 TEST_F(UpdateCheckTest, SameVersionNeedsNoUpdateAndWritesEveryStep) {
-    WriteFile(site_ / "Version.txt", Bytes("3.18"));
+    Publish("3.18", "3.18");
     Serve();
     EXPECT_EQ(Check(), UpdateCheckResult::kNoUpdateRequired);
     EXPECT_THAT(
@@ -202,14 +98,14 @@ TEST_F(UpdateCheckTest, SameVersionNeedsNoUpdateAndWritesEveryStep) {
 }
 
 TEST_F(UpdateCheckTest, VersionFileEndingInCrLfNeedsNoUpdate) {
-    WriteFile(site_ / "Version.txt", Bytes("3.19\r\n"));
+    Publish("3.19\r\n", "3.19");
     Serve();
     EXPECT_EQ(Check(), UpdateCheckResult::kNoUpdateRequired);
     EXPECT_THAT(view_.questions, IsEmpty());
 }
 
-TEST_F(UpdateCheckTest, GoodSignatureOffersAndPlacesTheInstaller) {
-    WriteFile(site_ / "Version.txt", Bytes("3.19\n"));
+TEST_F(UpdateCheckTest, GoodManifestOffersAndPlacesTheInstallerBesideTheExecutable) {
+    Publish("3.19\n", "3.19.0.0");
     WriteFile(executable_folder_ / kInstaller, Bytes("the previous installer"));
     Serve();
     EXPECT_EQ(Check(), UpdateCheckResult::kSuccess);
@@ -217,15 +113,65 @@ TEST_F(UpdateCheckTest, GoodSignatureOffersAndPlacesTheInstaller) {
                 ElementsAre("Update is available: An update of ZoraTovix is now available. "
                             "Proceed with the update?"));
     EXPECT_TRUE(view_.visible);
-    EXPECT_THAT(view_.lines, Contains("Downloading new version..."));  // blocks 1, 5 and 9
-    EXPECT_THAT(view_.lines, Contains("  - Downloaded 36869 bytes"));
-    EXPECT_EQ(view_.lines.back(), "FINISHED");
+    EXPECT_THAT(std::vector<std::string>(view_.lines.begin() + 12, view_.lines.end()),
+                ElementsAre("  -Success", "Checking the signed manifest", "  -Success",
+                            "Downloading new version...",  // blocks 1, 5 and 9
+                            "  - Downloaded 36869 bytes",
+                            "Checking the installer against the signed manifest", "  -Success",
+                            "FINISHED"));
     const fs::path placed = executable_folder_ / kInstaller;
-    EXPECT_EQ(installer_path_, placed.string());
+    EXPECT_EQ(placed_.path, placed.string());
+    EXPECT_EQ(placed_.facts.size, installer_.size());
     EXPECT_EQ(ReadFile(placed), installer_);
     EXPECT_NE(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(ReadFile(executable_folder_ / "OldExecutable.bak"), Bytes("the previous installer"));
     EXPECT_THAT(Names(temp_.Path()), IsEmpty());
+    EXPECT_FALSE(fs::exists(config_.cache_folder));
+}
+
+TEST_F(UpdateCheckTest, PackagedInstallKeepsThePackageInTheCacheFolder) {
+    config_.installer_name = "zoratovix_amd64.deb";
+    site_.UseInstallerName(config_.installer_name);
+    Publish("3.19", "3.19");
+    config_.install_kind = InstallKind::kPackaged;
+    Serve();
+    EXPECT_EQ(Check(), UpdateCheckResult::kSuccess);
+    const fs::path placed = fs::path(config_.cache_folder) / "zoratovix_amd64.deb";
+    EXPECT_EQ(placed_.path, placed.string());
+    EXPECT_EQ(ReadFile(placed), installer_);
+    EXPECT_EQ(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_THAT(Names(config_.cache_folder), ElementsAre("zoratovix_amd64.deb"));
+    EXPECT_THAT(Names(executable_folder_.Path()), IsEmpty());
+    EXPECT_THAT(Names(temp_.Path()), IsEmpty());
+    EXPECT_EQ(view_.lines.back(), "FINISHED");
+}
+
+// scripts/sign-update with these arguments; its output is read line by line.
+std::unique_ptr<PeerProcess> SignUpdate(std::vector<std::string> arguments) {
+    PeerProcess::Options options;
+    options.argv = {"bash", ZT_SIGN_UPDATE_SCRIPT};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.pipe_stdio = true;
+    return std::make_unique<PeerProcess>(options);
+}
+
+// What the maker's release script writes is what the console accepts.
+TEST_F(UpdateCheckTest, FolderSignedWithTheReleaseScriptIsAccepted) {
+    const TempDir keys;
+    const std::string key = (keys / "update-key.pem").string();
+    const auto new_key = SignUpdate({"new-key", key});
+    config_.public_key = new_key->ReadLine();
+    ASSERT_EQ(new_key->Wait(), 0);
+    for (const std::string& name : {std::string(kVersionFileName), site_.ManifestName(),
+                                    site_.ManifestName() + kSignatureSuffix}) {
+        fs::remove(site_.Folder() / name);
+    }
+    ASSERT_EQ(SignUpdate({"sign", key, "3.19.0.1", (site_.Folder() / kInstaller).string()})->Wait(),
+              0);
+    Serve();
+    EXPECT_EQ(Check(), UpdateCheckResult::kSuccess);
+    EXPECT_THAT(view_.lines, Contains("  - Update version: 3.19.0.1"));
+    EXPECT_EQ(ReadFile(placed_.path), installer_);
 }
 
 TEST_F(UpdateCheckTest, DecliningLeavesNothingOnDisk) {
@@ -235,7 +181,7 @@ TEST_F(UpdateCheckTest, DecliningLeavesNothingOnDisk) {
     EXPECT_EQ(view_.lines.back(), "  -Update aborted");
     EXPECT_THAT(Names(executable_folder_.Path()), IsEmpty());
     EXPECT_THAT(Names(temp_.Path()), IsEmpty());
-    EXPECT_TRUE(installer_path_.empty());
+    EXPECT_TRUE(placed_.path.empty());
 }
 
 TEST_F(UpdateCheckTest, UnreachableServerIsAnInternetFailure) {
@@ -254,7 +200,7 @@ TEST_F(UpdateCheckTest, InstallerThatCannotBePlacedStaysInTheTemporaryFolder) {
     EXPECT_EQ(ReadFile(left), installer_);
 }
 
-// An installer that cannot be trusted is refused with the reason and leaves nothing behind.
+// An update that cannot be trusted is refused with the reason and leaves nothing behind.
 class UpdateRefusalTest;
 
 struct RefusalCase {
@@ -268,21 +214,49 @@ void PrintTo(const RefusalCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class UpdateRefusalTest : public UpdateCheckTest,
+class UpdateRefusalTest : public UpdateCheckFixture,
                           public ::testing::WithParamInterface<RefusalCase> {
 public:
-    void SignWithAnotherKey() {
-        const KeyPair other;
-        WriteFile(site_ / (std::string(kInstaller) + ".sig"), other.Sign(installer_));
+    std::string Manifest(const std::string& version) {
+        return ManifestFor(version, kInstaller, installer_);
     }
-    void RemoveSignature() { fs::remove(site_ / (std::string(kInstaller) + ".sig")); }
-    void ForgetKey() { config_.public_key.clear(); }
-    void DamageKey() { config_.public_key = "not a key"; }
+    void SignWithAnotherKey() {
+        const UpdateKeyPair other;
+        site_.PublishManifest(Manifest("3.19"), other.Sign(Manifest("3.19")));
+    }
+    // The maker signed 3.19; someone made it read 3.20 to have it offered over 3.19.
+    void ManifestChangedAfterSigning() {
+        Publish("3.20", "3.19");
+        site_.PublishManifest(Manifest("3.20"), key_.Sign(Manifest("3.19")));
+    }
     void ChangeInstaller() {
         auto changed = installer_;
         changed[100] ^= 1;
-        WriteFile(site_ / kInstaller, changed);
+        WriteFile(site_.Folder() / kInstaller, changed);
     }
+    void LengthenInstaller() {
+        auto longer = installer_;
+        longer.push_back(0);
+        WriteFile(site_.Folder() / kInstaller, longer);
+    }
+    // An old installer with its own genuine manifest, served as the newest.
+    void ReplayOlderSignedRelease() { Publish("3.19", "3.17"); }
+    void SignOwnVersion() { Publish("3.19", "3.18.0.0"); }
+    void VersionFileDisagrees() { Publish("3.19", "3.20"); }
+    void ManifestForAnotherInstaller() {
+        const std::string manifest = ManifestFor("3.19", "Other_Installer", installer_);
+        site_.PublishManifest(manifest, key_.Sign(manifest));
+    }
+    void DamageManifest() {
+        const std::string manifest = "version=3.19\ninstaller=ZoraTovix_Installer\nsize=5\n";
+        site_.PublishManifest(manifest, key_.Sign(manifest));
+    }
+    void RemoveManifest() { fs::remove(site_.Folder() / site_.ManifestName()); }
+    void RemoveSignature() {
+        fs::remove(site_.Folder() / (site_.ManifestName() + kSignatureSuffix));
+    }
+    void ForgetKey() { config_.public_key.clear(); }
+    void DamageKey() { config_.public_key = "not a key"; }
     void ForgetInstallerName() { config_.installer_name = "../ZoraTovix_Installer"; }
 };
 
@@ -295,29 +269,46 @@ TEST_P(UpdateRefusalTest, RefusedWithTheReasonAndNothingOnDisk) {
     EXPECT_EQ(view_.questions.size(), GetParam().asked ? 1u : 0u);
     EXPECT_THAT(Names(executable_folder_.Path()), IsEmpty());
     EXPECT_THAT(Names(temp_.Path()), IsEmpty());
+    EXPECT_TRUE(placed_.path.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateRefusalTest,
     ::testing::Values(
         RefusalCase{"SignedByAnotherKey", &UpdateRefusalTest::SignWithAnotherKey,
-                    "signature does not match", true},
+                    "signature does not match", false},
+        RefusalCase{"ManifestChangedAfterSigning", &UpdateRefusalTest::ManifestChangedAfterSigning,
+                    "signature does not match", false},
         RefusalCase{"InstallerChangedAfterSigning", &UpdateRefusalTest::ChangeInstaller,
-                    "signature does not match", true},
+                    "SHA-256 does not match the signed manifest", true},
+        RefusalCase{"InstallerOfAnotherSize", &UpdateRefusalTest::LengthenInstaller,
+                    "the installer is 36870 bytes, the signed manifest says 36869", true},
+        RefusalCase{"OlderSignedReleaseReplayed", &UpdateRefusalTest::ReplayOlderSignedRelease,
+                    "the signed version 3.17 is not newer than yours", false},
+        RefusalCase{"SignedVersionIsOwn", &UpdateRefusalTest::SignOwnVersion,
+                    "the signed version 3.18.0.0 is not newer than yours", false},
+        RefusalCase{"VersionFileDisagrees", &UpdateRefusalTest::VersionFileDisagrees,
+                    "Version.txt says 3.19, the signed manifest 3.20", false},
+        RefusalCase{"ManifestForAnotherInstaller", &UpdateRefusalTest::ManifestForAnotherInstaller,
+                    "is for Other_Installer, not for ZoraTovix_Installer", false},
+        RefusalCase{"ManifestUnreadable", &UpdateRefusalTest::DamageManifest,
+                    "cannot be read: \"sha256\" is missing", false},
+        RefusalCase{"ManifestMissing", &UpdateRefusalTest::RemoveManifest,
+                    "(ZoraTovix_Installer.manifest) is missing", false},
         RefusalCase{"SignatureMissing", &UpdateRefusalTest::RemoveSignature,
-                    "ZoraTovix_Installer.sig) is missing", false},
+                    "(ZoraTovix_Installer.manifest.sig) is missing", false},
         RefusalCase{"NoKeySet", &UpdateRefusalTest::ForgetKey, "UpdatePublicKey", false},
-        RefusalCase{"KeyNotBase64", &UpdateRefusalTest::DamageKey, "not a base64 Ed25519", true},
+        RefusalCase{"KeyNotBase64", &UpdateRefusalTest::DamageKey, "not a base64 Ed25519", false},
         RefusalCase{"InstallerNameWithAFolder", &UpdateRefusalTest::ForgetInstallerName,
                     "InstallerFileName", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- https that falls back to http --------------------------------------------------------
 
-class UpdateOverTlsTest : public UpdateCheckTest {
+class UpdateOverTlsTest : public UpdateCheckFixture {
 protected:
     void SetUp() override {
-        UpdateCheckTest::SetUp();
+        UpdateCheckFixture::SetUp();
         const std::string command =
             "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
             "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
@@ -346,6 +337,13 @@ TEST_F(UpdateOverTlsTest, HttpsFolderWorks) {
 
 TEST_F(UpdateOverTlsTest, VersionRedirectedToHttpIsRefused) {
     ServeTls({"--redirect", "/Version.txt", plain_folder_ + "Version.txt"});
+    EXPECT_EQ(Check(), UpdateCheckResult::kRefused);
+    EXPECT_THAT(view_.lines.back(), HasSubstr("redirected from https to plain http"));
+    EXPECT_THAT(view_.questions, IsEmpty());
+}
+
+TEST_F(UpdateOverTlsTest, ManifestRedirectedToHttpIsRefused) {
+    ServeTls({"--redirect", "/" + site_.ManifestName(), plain_folder_ + site_.ManifestName()});
     EXPECT_EQ(Check(), UpdateCheckResult::kRefused);
     EXPECT_THAT(view_.lines.back(), HasSubstr("redirected from https to plain http"));
     EXPECT_THAT(view_.questions, IsEmpty());

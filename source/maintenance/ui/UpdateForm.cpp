@@ -1,13 +1,17 @@
 // The update window.
 #include "source/maintenance/ui/UpdateForm.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "source/maintenance/UpdateHandover.h"
+
 namespace {
+
+Q_LOGGING_CATEGORY(lcUpdate, "zoratovix.update")
 
 // Generous for an installer, small enough that a wrong address cannot fill the disk.
 constexpr long kTotalSeconds = 600;
@@ -40,13 +44,24 @@ TUpdateForm::TUpdateForm(Hooks hooks, QWidget* parent)
 }
 
 TUpdateForm::~TUpdateForm() {
-    if (run_installer_ && !installer_command_.isEmpty()) {
-        if (hooks_.start_program) {
-            hooks_.start_program(installer_command_);
-        } else {
-            QProcess::startDetached(installer_command_, {});
-        }
+    if (!run_installer_ || installer_.path.empty()) {
+        return;
     }
+    const std::string refusal = RunPlacedInstaller(installer_, Starter());
+    if (refusal.empty()) {
+        return;
+    }
+    qCWarning(lcUpdate) << "installer not started:" << QString::fromStdString(refusal);
+    // The console is closing: the box has no window to stand on.
+    QMessageBox box(QMessageBox::Warning, "Update",
+                    QString::fromStdString("The installer was not started: " + refusal),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+InstallerStarter& TUpdateForm::Starter() {
+    return hooks_.starter != nullptr ? *hooks_.starter : own_starter_;
 }
 
 void TUpdateForm::StartCheck() {
@@ -71,20 +86,28 @@ void TUpdateForm::UpdateTimerTimer() {
     UpdateCheck check(http_, *this);
     last_result_ = check.Run(hooks_.config());
     running_ = false;
+    run_installer_ = false;
+    installer_ = {};
     if (last_result_ != UpdateCheckResult::kSuccess) {
-        run_installer_ = false;
         return;
     }
-    if (AskYesNo("Updated version of the Tovix installer has been downloaded.\nDo you wish to run "
-                 "the installer now?",
-                 "Complete...")) {
-        run_installer_ = true;
-        installer_command_ = QString::fromStdString(check.InstallerPath());
-        if (hooks_.close_main_window) {
-            hooks_.close_main_window();
-        }
+    if (HandoverKindFor(check.InstallerPath()) == HandoverKind::kPackageInstaller) {
+        OfferPackage(check.Placed(), Starter(), *this);
     } else {
-        run_installer_ = false;
+        OfferToRun(check.Placed());
+    }
+}
+
+void TUpdateForm::OfferToRun(const PlacedInstaller& placed) {
+    if (!AskYesNo("Updated version of the Tovix installer has been downloaded.\nDo you wish to run "
+                  "the installer now?",
+                  "Complete...")) {
+        return;
+    }
+    run_installer_ = true;
+    installer_ = placed;
+    if (hooks_.close_main_window) {
+        hooks_.close_main_window();
     }
 }
 
