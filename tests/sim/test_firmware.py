@@ -108,19 +108,9 @@ class SerialRoadTest(test_console.SerialTest):
 
     def test_eeprom_write_puts_the_received_image_in_flash(self):
         image = legacy_image(os.urandom(3000), 'ZORA V3.21')
-        blocks, end = test_console.ymodem_blocks('zora-firmware.bin', image)
         self.write(' \r')
         self.read_until('bfin>')
-        self.write('loady 0x1000000\r')
-        self.read_until('C')
-        for data in blocks:
-            os.write(self.fd, data)
-            self.read_until('\x06')
-        for reply in ('\x15', '\x06'):
-            os.write(self.fd, b'\x04')
-            self.read_until(reply)
-        os.write(self.fd, end)
-        self.read_until('bfin>')
+        self.load(image)
         self.write('eeprom write 0x1000000 0x80000 0xD80000\r')
         self.read_until('done')
         with open(firmware.flash_path(self.gw), 'rb') as f:
