@@ -1,6 +1,7 @@
 // The edit filter family: key filters on typed characters, change filters on the resulting text.
 #include "source/portconfig/EditFilters.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -87,12 +88,22 @@ KeyVerdict NameKeyFilter(const EditState& edit, char key, std::size_t max_length
     return key == ';' || key == '"' ? KeyVerdict::Refuse : KeyVerdict::Accept;
 }
 
+bool NameTextAccepted(std::string_view text, std::size_t max_length) {
+    return text.size() <= max_length && std::none_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return c == ';' || c == '"' || byte < 0x20 || byte == 0x7F;
+           });
+}
+
 void TEditTimerFilters::Remember(std::string_view text, int caret) {
     text_ = std::string(text);
     caret_ = caret;
 }
 
 KeyVerdict TEditTimerFilters::DecimalEditKeyFilter(const EditState& edit, char key) {
+    if (key == kEnter) {
+        return KeyVerdict::Commit;
+    }
     Remember(edit.text, edit.caret);
     if (key == kBackspace || IsDigit(key) || (key == '.' && !HasPoint(edit.text))) {
         return KeyVerdict::Accept;
@@ -101,6 +112,9 @@ KeyVerdict TEditTimerFilters::DecimalEditKeyFilter(const EditState& edit, char k
 }
 
 KeyVerdict TEditTimerFilters::IntegerEditKeyFilter(const EditState& edit, char key) {
+    if (key == kEnter) {
+        return KeyVerdict::Commit;
+    }
     Remember(edit.text, edit.caret);
     return key == kBackspace || IsDigit(key) ? KeyVerdict::Accept : KeyVerdict::Refuse;
 }

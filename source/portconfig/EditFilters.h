@@ -53,6 +53,9 @@ KeyVerdict RangedIntegerKeyFilter(const EditState& edit, char key, int min, int 
 inline constexpr std::size_t kMaxNameLength = 9;
 inline constexpr std::size_t kMaxDescriptionLength = 100;
 KeyVerdict NameKeyFilter(const EditState& edit, char key, std::size_t max_length);
+// A whole name text, however it was made: at most max_length characters, none of them ";", the
+// double quote or a control character.
+bool NameTextAccepted(std::string_view text, std::size_t max_length);
 
 // --- Change filters with the last accepted state ---
 

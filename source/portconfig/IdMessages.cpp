@@ -39,20 +39,30 @@ std::string VoiceTextOfLine(const FirstLine& line) {
     return bracket == std::string::npos ? line.data : line.data.substr(bracket + 1);
 }
 
+bool CwIsPlaceholder(const FirstLine& line) {
+    return !line.present || line.command != MACRO_COMMAND_SEND_CW;
+}
+
+bool VoiceIsPlaceholder(const FirstLine& line) {
+    return !line.present || line.command != MACRO_COMMAND_SPEAK_TEXT;
+}
+
 }  // namespace
 
 IdText CwIdText(const DeviceMirror& mirror, int port_index) {
-    const FirstLine line = FirstLineOf(mirror, kCwIdMacroBase + port_index);
-    if (line.present && line.command == kCwIdMacroBase) {
-        return {CwTextOfLine(FirstLineOf(mirror, kCwIdMacroBase)), true};
+    FirstLine line = FirstLineOf(mirror, kCwIdMacroBase + port_index);
+    const bool same = line.present && line.command == kCwIdMacroBase;
+    if (same) {
+        line = FirstLineOf(mirror, kCwIdMacroBase);
     }
-    return {CwTextOfLine(line), false};
+    return {CwTextOfLine(line), same, CwIsPlaceholder(line)};
 }
 
 IdText VoiceIdText(const DeviceMirror& mirror, int port_index) {
-    const FirstLine line = FirstLineOf(mirror, kVoiceIdMacroBase + port_index);
-    if (line.present && line.command == kVoiceIdMacroBase) {
-        return {VoiceTextOfLine(FirstLineOf(mirror, kVoiceIdMacroBase)), true};
+    FirstLine line = FirstLineOf(mirror, kVoiceIdMacroBase + port_index);
+    const bool same = line.present && line.command == kVoiceIdMacroBase;
+    if (same) {
+        line = FirstLineOf(mirror, kVoiceIdMacroBase);
     }
-    return {VoiceTextOfLine(line), false};
+    return {VoiceTextOfLine(line), same, VoiceIsPlaceholder(line)};
 }

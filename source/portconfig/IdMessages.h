@@ -16,6 +16,10 @@ inline constexpr const char* kAdvancedFormat = "Advanced Format";
 struct IdText {
     std::string text;
     bool same_as_port1 = false;  // the macro calls port 1's macro
+    // text is not the ID but what stands in for it: "Click here to set." (no macro) or "Advanced
+    // Format" (a macro this tab cannot show as one text). A window shows it as a placeholder,
+    // never as text that could be sent.
+    bool placeholder = false;
 
     bool operator==(const IdText&) const = default;
 };

@@ -52,7 +52,10 @@ std::string AnalogValueText(int value, int decimal_places) {
     return text;
 }
 
-LineState ToggleOutput(CommandEncoder& encoder, int row, LineState shown) {
+std::optional<LineState> ToggleOutput(CommandEncoder& encoder, int row, LineState shown) {
+    if (row < 0 || row >= kOutputCount) {
+        return std::nullopt;
+    }
     if (shown == LineState::High) {
         encoder.SetOutputOff(row);
         return LineState::Low;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ class CommandEncoder;
 namespace io_settings {
 
 inline constexpr int kRowCount = 16;
+// The gateway's outputs: its mask has 8 bits, so rows 9 to 16 address nothing.
+inline constexpr int kOutputCount = 8;
+inline constexpr const char* kNoOutputText = "-";
 
 enum class LineState { High, Low };
 
@@ -26,7 +30,8 @@ LineState DigitalInputState(std::uint8_t input_high_not_low, int row);
 std::string AnalogValueText(int value, int decimal_places);
 
 // A double-click on output row (0-based): a high output is switched off, any other on. Returns
-// the state the cell shows until the gateway's next report confirms or corrects it.
-LineState ToggleOutput(CommandEncoder& encoder, int row, LineState shown);
+// the state the cell shows until the gateway's next report confirms or corrects it; nothing (and
+// nothing sent) for a row past the gateway's outputs.
+std::optional<LineState> ToggleOutput(CommandEncoder& encoder, int row, LineState shown);
 
 }  // namespace io_settings

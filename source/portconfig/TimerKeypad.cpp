@@ -2,6 +2,7 @@
 #include "source/portconfig/TimerKeypad.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "source/portconfig/EditFilters.h"
 
@@ -22,30 +23,34 @@ void TimerKeypad::SetSelection(int start, int length) {
     selection_length_ = std::clamp(length, 0, size - selection_start_);
 }
 
+// The text the character makes (over the selection, or appended) is checked as a whole: one
+// ".", at most two decimals, and a number within the keypad's range.
 bool TimerKeypad::Append(char character) {
     const bool point = character == '.';
     if (!point && (character < '0' || character > '9')) {
         return false;
     }
+    std::string extended = text_;
     if (selection_length_ > 0) {
-        text_.replace(selection_start_, selection_length_, 1, character);
-        selection_length_ = 0;
-        return true;
+        extended.replace(static_cast<std::size_t>(selection_start_),
+                         static_cast<std::size_t>(selection_length_), 1, character);
+    } else {
+        extended += character;
     }
-    if (point && (text_.find('.') != std::string::npos || kind_ == TimerKind::TimeOut)) {
+    if (std::count(extended.begin(), extended.end(), '.') > (kind_ == TimerKind::TimeOut ? 0 : 1)) {
         return false;
     }
-    const std::string extended = text_ + character;
     if (editfilters::DecimalPlaces(extended) > 2) {
         return false;
     }
-    if (!point) {
+    if (extended != ".") {
         const std::optional<double> value = editfilters::ParseDecimal(extended);
         if (!value || *value > Maximum() || *value < 0) {
             return false;
         }
     }
     text_ = extended;
+    selection_length_ = 0;
     return true;
 }
 
@@ -61,11 +66,30 @@ void TimerKeypad::Clear() {
     selection_length_ = 0;
 }
 
+// The number counts in the unit of the button that committed it; the seconds must lie within the
+// timer's range, at the hundredths the gateway keeps.
 std::optional<double> TimerKeypad::CommitSeconds() const {
     if (text_.empty()) {
         return std::nullopt;
     }
-    return editfilters::ParseDecimal(text_);
+    const std::optional<double> number = editfilters::ParseDecimal(text_);
+    if (!number) {
+        return std::nullopt;
+    }
+    double seconds = *number;
+    if (unit_ == KeypadUnit::Min) {
+        seconds *= 60;
+    } else if (unit_ == KeypadUnit::Msec) {
+        seconds /= 1000;
+    }
+    seconds = std::round(seconds * 100) / 100;
+    // A time the gateway cannot keep (below its hundredths, or in part seconds where it counts
+    // whole ones) is refused rather than rounded to something else.
+    if ((*number > 0 && seconds == 0) || seconds < 0 || seconds > Maximum() ||
+        (kind_ == TimerKind::TimeOut && seconds != std::floor(seconds))) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 std::string TimerKeypad::CurrentTimeCaption() const {

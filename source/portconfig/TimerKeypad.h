@@ -23,16 +23,18 @@ public:
     int SelectionStart() const { return selection_start_; }
     int SelectionLength() const { return selection_length_; }
 
-    // A digit or "." from a button or the keyboard. With a selection the character replaces it
-    // unchecked; otherwise it is appended unless refused: a second "." (or any "." for the
-    // time-out), a third decimal, or a number above the keypad maximum. True when taken.
+    // A digit or "." from a button or the keyboard: it replaces the selection, or is appended,
+    // unless the text it makes is refused: a second "." (or any "." for the time-out), a third
+    // decimal, or a number above the keypad maximum. True when taken.
     bool Append(char character);
     void Backspace();
     void Clear();
 
-    // The seconds to send on commit: nothing for an empty text (or one that is not a number).
+    // The seconds to send on commit, the number read in the unit set (1 "min" is 60 s, 50 "msec"
+    // 0.05 s): nothing for an empty text, one that is not a number, or seconds beyond the timer's
+    // range.
     std::optional<double> CommitSeconds() const;
-    // Records the unit of a unit button; the committed number stays seconds.
+    // Records the unit of a unit button.
     void SetUnit(KeypadUnit unit) { unit_ = unit; }
     KeypadUnit Unit() const { return unit_; }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QtTest>
 #include <cstring>
 #include <memory>
@@ -90,8 +91,9 @@ TEST_F(VoIPFormTest, FirewallChoiceEnablesTheAddressAndSendsIt) {
     Child<QRadioButton>(*form, "rbInternet")->click();
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_FALSE(Child<QLabel>(*form, "lblLocalIPs")->isEnabled());
-    editor->setText("203.0.113.9");
-    emit editor->editingFinished();
+    editor->selectAll();
+    QTest::keyClicks(editor, "203.0.113.9");
+    QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(rig.manager.FirewallAddress(), "203.0.113.9");
     EXPECT_THAT(messages, ElementsAre("VoIP IP Address is invalid"));  // 0.0.0.0 is too short
     EXPECT_THAT(rig.encoder.Take(), ElementsAre("N222 0 2 203.0.113.9"));
@@ -196,6 +198,11 @@ protected:
     }
     QCheckBox* Box(const char* name) { return Child<QCheckBox>(*form, name); }
     Ipv4AddressEdit* Editor(const char* name) { return Child<Ipv4AddressEdit>(*form, name); }
+    // Replaces the address with typed keys, as the operator would.
+    void Type(const char* name, const char* text) {
+        Editor(name)->selectAll();
+        QTest::keyClicks(Editor(name), text);
+    }
 
     std::unique_ptr<DeviceMirror> mirror = std::make_unique<DeviceMirror>();
     EncoderOverFakeSink encoder;
@@ -260,12 +267,39 @@ TEST_F(VoIPRoutingFormTest, RouteBoxesAndAddressesSendTheRouteCommand) {
     Box("cbTelnet2")->click();
     Box("cbTelnet2")->click();
     Box("cbVoIPRoutingEnabled")->click();
-    Editor("Telnet3Address")->setText("10.0.0.7");
-    emit Editor("Telnet3Address")->editingFinished();
-    Editor("VoIPRoutingAddress")->setText("10.0.");  // not yet an address
-    emit Editor("VoIPRoutingAddress")->editingFinished();
+    Type("Telnet3Address", "10.0.0.7");
+    QTest::keyClick(Editor("Telnet3Address"), Qt::Key_Return);
+    Type("VoIPRoutingAddress", "10.0.");  // not yet an address: refused, nothing sent
+    QTest::keyClick(Editor("VoIPRoutingAddress"), Qt::Key_Return);
     EXPECT_THAT(encoder.Take(),
                 ElementsAre("N222 2 1", "N222 2 0", "N222 5 1", "N222 3 2 10.0.0.7"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains("\"10.0.\" is not an address")) << messages[1].toStdString();
+    EXPECT_EQ(Editor("VoIPRoutingAddress")->text(), "10.1.1.1") << "the gateway's again";
+}
+
+// Typing stays through reports until it is committed; Enter commits the address and presses no
+// button (Enable Editing stays unpressed); Escape takes the typed text back.
+TEST_F(VoIPRoutingFormTest, TypedAddressSurvivesReportsAndEnterPressesNoButton) {
+    form->show();
+    Type("VoIPRoutingAddress", "10.2.2.2");
+    SetText(mirror->voip_address_string, "10.1.1.9");
+    form->RefreshVoIPRouting();
+    EXPECT_EQ(Editor("VoIPRoutingAddress")->text(), "10.2.2.2");
+    EXPECT_THAT(encoder.Take(), IsEmpty());
+    QTest::keyClick(Editor("VoIPRoutingAddress"), Qt::Key_Return);
+    EXPECT_THAT(encoder.Take(), ElementsAre("N222 5 2 10.2.2.2"));
+    EXPECT_FALSE(Child<QPushButton>(*form, "btnEnableEditing")->isHidden());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(Editor("Telnet1Address")->isEnabled());
+    form->RefreshVoIPRouting();
+    EXPECT_EQ(Editor("VoIPRoutingAddress")->text(), "10.1.1.9") << "the gateway's answer";
+
+    Type("VoIPRoutingAddress", "10.3");
+    QTest::keyClick(Editor("VoIPRoutingAddress"), Qt::Key_Escape);
+    EXPECT_EQ(Editor("VoIPRoutingAddress")->text(), "10.1.1.9");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_THAT(encoder.Take(), IsEmpty());
 }
 
 }  // namespace

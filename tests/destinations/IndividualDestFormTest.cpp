@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <ostream>
 
 #include "source/destinations/ui/DestinationGridView.h"
 #include "tests/destinations/DestinationWindowsFixture.h"
@@ -81,7 +82,9 @@ TEST_F(EditorWindow, EachControlSendsItsCommand) {
     Open(7);
     editor.edtDescription->selectAll();
     QTest::keyClicks(editor.edtDescription, "Ha;");
-    EXPECT_THAT(Take(), ElementsAre("N225 007 1 \"H\"", "N225 007 1 \"Ha\""));
+    EXPECT_THAT(Take(), IsEmpty()) << "a name is sent once, on commit";
+    QTest::keyClick(editor.edtDescription, Qt::Key_Return);
+    EXPECT_THAT(Take(), ElementsAre("N225 007 1 \"Ha\""));
     Enter(editor.rbDCS);
     EXPECT_THAT(Take(), ElementsAre("N227 007 5 2"));
     EXPECT_TRUE(editor.edtDCSCode->isVisible());
@@ -117,6 +120,80 @@ TEST_F(EditorWindow, LeavingAnEmptiedReceiveFrequencySendsZero) {
     EXPECT_THAT(Take(), IsEmpty()) << "an edit left unchanged sends nothing";
 }
 
+// What the operator types stays through every report until it is committed: then it is sent
+// once, and the next redraw shows the gateway's answer. Escape takes it back instead.
+struct TypedField {
+    const char* name;
+    int destination;
+    QLineEdit* TIndividualDestForm::*edit;
+    const char* typed;
+    const char* sent;
+};
+
+void PrintTo(const TypedField& field, std::ostream* out) {
+    *out << field.name;
+}
+
+class EditorTyping : public EditorWindow, public ::testing::WithParamInterface<TypedField> {};
+
+TEST_P(EditorTyping, SurvivesAReportUntilCommittedThenIsSentOnce) {
+    const TypedField& field = GetParam();
+    Open(field.destination);
+    QLineEdit* edit = editor.*field.edit;
+    const QString shown = edit->text();
+    Enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, field.typed);
+    // A report about something else, as the heartbeat brings them every second.
+    Read("<radio_name[5]=\"Other\">\n");
+    mirror->RedrawOpenWindows();
+    EXPECT_EQ(edit->text(), field.typed);
+    EXPECT_THAT(Take(), IsEmpty());
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_THAT(Take(), ElementsAre(field.sent));
+    mirror->RedrawOpenWindows();  // the gateway has not answered: its value shows again
+    EXPECT_EQ(edit->text(), shown);
+
+    QTest::keyClicks(edit, "9");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), shown) << "Escape takes the typed text back";
+    EXPECT_TRUE(editor.isVisible()) << "only a second Escape closes";
+    editor.edtDescription->setFocus(Qt::TabFocusReason);
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EditorTyping,
+    ::testing::Values(TypedField{"ReceiveFrequency", 7, &TIndividualDestForm::edtRXFreq, "147.3",
+                                 "N227 007 0 147.3"},
+                      TypedField{"Description", 7, &TIndividualDestForm::edtDescription, "Harbor",
+                                 "N225 007 1 \"Harbor\""},
+                      TypedField{"Ports", 7, &TIndividualDestForm::EnabledForPortsEdit, "2-4",
+                                 "N225 007 2 \"2-4\""},
+                      TypedField{"ChannelNumber", 5, &TIndividualDestForm::RadioChannelNumberEdit,
+                                 "34", "N226 005 0 34"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Done commits what is still typed; a refused value keeps the window open with the notice.
+TEST_F(EditorWindow, DoneCommitsTheTypedTextAndARefusalKeepsTheWindowOpen) {
+    Open(5);
+    Enter(editor.RadioChannelNumberEdit);
+    editor.RadioChannelNumberEdit->selectAll();
+    QTest::keyClicks(editor.RadioChannelNumberEdit, "99999");
+    editor.DoneButtonClick();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_THAT(Take(), IsEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !refusals.empty(); }));
+    EXPECT_EQ(refusals.back().first, "radio channel number");
+
+    editor.RadioChannelNumberEdit->selectAll();
+    QTest::keyClicks(editor.RadioChannelNumberEdit, "40");
+    editor.DoneButtonClick();
+    EXPECT_THAT(Take(), ElementsAre("N226 005 0 40"));
+    EXPECT_FALSE(editor.isVisible());
+}
+
 TEST_F(EditorWindow, ChoosingAKindAndTypingAChannel) {
     Open(6);
     Enter(editor.ChannelRadioButton);
@@ -125,7 +202,9 @@ TEST_F(EditorWindow, ChoosingAKindAndTypingAChannel) {
     Open(5);
     editor.RadioChannelNumberEdit->selectAll();
     QTest::keyClicks(editor.RadioChannelNumberEdit, "3x4");
-    EXPECT_THAT(Take(), ElementsAre("N226 005 0 3", "N226 005 0 34"));
+    EXPECT_THAT(Take(), IsEmpty()) << "no half-typed channel number";
+    QTest::keyClick(editor.RadioChannelNumberEdit, Qt::Key_Return);
+    EXPECT_THAT(Take(), ElementsAre("N226 005 0 34"));
 }
 
 TEST_F(EditorWindow, PreviousAndNextMoveTheGridAndFocusTheKindWhichSendsItAgain) {

@@ -119,6 +119,23 @@ TEST_F(GridWindow, EnterAppliesAFrequencyAndLeavingItDoesNotSendItAgain) {
     EXPECT_THAT(Take(), IsEmpty());
 }
 
+// A report arriving while a cell is being typed in leaves the typed text; Enter sends it once and
+// the next redraw shows the gateway's answer.
+TEST_F(GridWindow, TypedCellTextSurvivesAReportUntilApplied) {
+    auto* edit = qobject_cast<QLineEdit*>(Select(7, kColumnRxFrequency));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "147.3");
+    Read("<radio_name[5]=\"Other\">\n");
+    mirror->RedrawOpenWindows();
+    EXPECT_EQ(edit->text(), "147.3");
+    EXPECT_THAT(Take(), IsEmpty());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_THAT(Take(), ElementsAre("N227 007 0 147.3"));
+    mirror->RedrawOpenWindows();
+    EXPECT_EQ(edit->text(), "146.5200") << "the gateway's value until it answers";
+}
+
 TEST_F(GridWindow, TheYellowChoiceBoxAppliesAChoiceAtOnce) {
     auto* choice = qobject_cast<QComboBox*>(Select(7, kColumnPower));
     ASSERT_NE(choice, nullptr);

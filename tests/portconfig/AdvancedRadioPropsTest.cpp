@@ -153,13 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(Text(f, "eCwId"), "W1AW");
                        EXPECT_FALSE(f.Find<QLineEdit>("eCwId")->isEnabled());
                        EXPECT_TRUE(f.Find<QPushButton>("bCwAdvanced")->isHidden());
-                       EXPECT_EQ(Text(f, "eVoiceId"), "Advanced Format");  // empty voice macro
+                       // An empty voice macro: a placeholder, never text that could be sent.
+                       EXPECT_EQ(Text(f, "eVoiceId"), "");
+                       EXPECT_EQ(f.Find<QLineEdit>("eVoiceId")->placeholderText(),
+                                 "Advanced Format");
+                       EXPECT_TRUE(f.Find<QLineEdit>("eVoiceId")->isReadOnly());
                    }},
         RedrawCase{"IdMessagesDisabledHidesPanel", Tab::kIdMessagesTab, 2,
                    [](F& f) {
                        EXPECT_FALSE(Checked(f, "cbEnableIds"));
                        EXPECT_TRUE(f.Find<QWidget>("pnlIds")->isHidden());
-                       EXPECT_EQ(Text(f, "eCwId"), "Click here to set.");
+                       EXPECT_EQ(Text(f, "eCwId"), "");
+                       EXPECT_EQ(f.Find<QLineEdit>("eCwId")->placeholderText(),
+                                 "Click here to set.");
                    }},
         RedrawCase{"CourtesyBeepBumbleBee", Tab::kCourtesyBeepTab, 0,
                    [](F& f) {
@@ -236,6 +242,9 @@ void Type(AdvancedRadioPropsFixture& f, const char* edit, const char* keys) {
 void Retype(AdvancedRadioPropsFixture& f, const char* edit, const char* keys) {
     f.Find<QLineEdit>(edit)->selectAll();
     Type(f, edit, keys);
+}
+void Commit(AdvancedRadioPropsFixture& f, const char* edit) {
+    QTest::keyClick(f.Find<QLineEdit>(edit), Qt::Key_Return);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,15 +432,21 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"CwIdTyped",
                     Tab::kIdMessagesTab,
                     0,
-                    [](F& f) { Type(f, "eCwId", "X"); },
+                    [](F& f) {
+                        Type(f, "eCwId", "X");
+                        Commit(f, "eCwId");
+                    },
                     {"053 380 118\"W1AWX\""}},
         ControlCase{
             "VoiceIdTyped", Tab::kIdMessagesTab, 0, [](F& f) { Type(f, "eVoiceId", "!"); }, {}},
         ControlCase{"VoiceIdText",
                     Tab::kIdMessagesTab,
                     0,
-                    [](F& f) { Retype(f, "eVoiceId", "Hi"); },
-                    {"053 320 066 \"[polite:380]H\"", "053 320 066 \"[polite:380]Hi\""}},
+                    [](F& f) {
+                        Retype(f, "eVoiceId", "Hi");
+                        Commit(f, "eVoiceId");
+                    },
+                    {"053 320 066 \"[polite:380]Hi\""}},
         ControlCase{"CwSameAsPort1",
                     Tab::kIdMessagesTab,
                     2,

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "source/portconfig/IoSettingsLogic.h"
 #include "source/portconfig/ui/IOSettings.h"
 #include "tests/portconfig/PortConfigWindowsFixture.h"
 
@@ -46,7 +47,9 @@ class IOSettingsRows : public IOSettingsTest, public ::testing::WithParamInterfa
 TEST_P(IOSettingsRows, ShowTheMirroredStates) {
     const RowCase& c = GetParam();
     EXPECT_EQ(window.OutputCell(c.row)->text(), c.output);
-    EXPECT_EQ(Colour(window.OutputCell(c.row)), QString(c.output) == "High" ? kLime : kSkyBlue);
+    if (c.row < io_settings::kOutputCount) {
+        EXPECT_EQ(Colour(window.OutputCell(c.row)), QString(c.output) == "High" ? kLime : kSkyBlue);
+    }
     EXPECT_EQ(window.DigitalInputCell(c.row)->text(), c.input);
     EXPECT_EQ(Colour(window.DigitalInputCell(c.row)),
               QString(c.input) == "High" ? kLime : kSkyBlue);
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{2, "Low", "High", "0.000"}, RowCase{3, "High", "Low", "12"},
                       RowCase{7, "High", "High", "0"},
                       // Beyond the 8-bit masks.
-                      RowCase{8, "High", "Low", "0"}, RowCase{15, "High", "Low", "0"}));
+                      // Beyond the gateway's 8 outputs: no state is claimed.
+                      RowCase{8, "-", "Low", "0"}, RowCase{15, "-", "Low", "0"}));
 
 TEST_F(IOSettingsTest, HasTheTableAndOneVisiblePage) {
     EXPECT_EQ(window.windowTitle(), "IOSettings");
@@ -85,6 +89,15 @@ TEST_F(IOSettingsTest, DoubleClickTogglesTheOutputAtOnce) {
     QTest::mouseDClick(window.OutputCell(0), Qt::LeftButton);
     EXPECT_EQ(TakeSent(), (std::vector<std::string>{"N093 2", "N094 1"}));
     EXPECT_EQ(window.OutputCell(0)->text(), "High");
+}
+
+TEST_F(IOSettingsTest, OutputsPastTheEighthSendNothing) {
+    for (int row : {8, 12, 15}) {
+        QTest::mouseDClick(window.OutputCell(row), Qt::LeftButton);
+        EXPECT_EQ(window.OutputCell(row)->text(), "-");
+        EXPECT_FALSE(window.OutputCell(row)->toolTip().isEmpty());
+    }
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(IOSettingsTest, TheNextRefreshCorrectsAToggleTheGatewayDidNotMake) {

@@ -1,9 +1,15 @@
 // The edit filters on a real QLineEdit: typed keys, what the edit shows afterwards and which
 // values reach the handler (the handler is where a window sends its command).
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +142,99 @@ TEST(LineEditFilter, EnterCommitsWhereTheKeyFilterSaysSo) {
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(commits, 1);
 }
+
+// Whatever the operator does to the text (select a range and type over it, paste, drop, delete),
+// the value handed on stays inside the field's range, and a name never takes a character the
+// gateway would read as the end of its field. Random gestures from fixed seeds, so a failure
+// repeats.
+struct FieldKind {
+    std::string name;
+    MakeFilter make;
+    std::function<bool(const QString& text, double value)> sendable;
+};
+
+void PrintTo(const FieldKind& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnyGesture : public testing::TestWithParam<FieldKind> {};
+
+void Gesture(QLineEdit& edit, std::mt19937& random) {
+    static const std::string kKeys = "0123456789.;\"-a,";
+    static const std::vector<QString> kTexts = {
+        "555",   "1.5",        "99999", "x;y", "7", "\"", "", QString(QChar(0x20AC)),
+        "0.001", "12345678901"};
+    const int length = static_cast<int>(edit.text().size());
+    std::uniform_int_distribution<int> position(0, length);
+    const int from = position(random);
+    edit.setSelection(from, std::uniform_int_distribution<int>(0, length - from)(random));
+    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0:
+            QTest::keyClicks(
+                &edit, QString(QChar::fromLatin1(kKeys[std::uniform_int_distribution<std::size_t>(
+                           0, kKeys.size() - 1)(random)])));
+            break;
+        case 1: {  // paste
+            QGuiApplication::clipboard()->setText(
+                kTexts[std::uniform_int_distribution<std::size_t>(0, kTexts.size() - 1)(random)]);
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        case 2: {  // drop
+            QMimeData data;
+            data.setText(
+                kTexts[std::uniform_int_distribution<std::size_t>(0, kTexts.size() - 1)(random)]);
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &drop);
+            break;
+        }
+        default:
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+            break;
+    }
+}
+
+TEST_P(AnyGesture, NeverHandsOnAValueTheFieldRefuses) {
+    const FieldKind& kind = GetParam();
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        QLineEdit edit;
+        edit.resize(200, 24);
+        std::vector<std::pair<QString, double>> handed;
+        LineEditFilter* filter = kind.make(&edit, [&](const ChangeResult& result) {
+            handed.emplace_back(edit.text(), result.value);
+        });
+        filter->ShowText("10");
+        std::mt19937 random(seed);
+        for (int step = 0; step < 60; ++step) {
+            Gesture(edit, random);
+            for (const auto& [text, value] : handed) {
+                ASSERT_TRUE(kind.sendable(text, value))
+                    << "seed " << seed << " step " << step << ": \"" << text.toStdString() << "\" ("
+                    << value << ") was handed on";
+            }
+            handed.clear();
+        }
+    }
+}
+
+bool NameSendable(const QString& text, double) {
+    return text.size() <= 9 && !text.contains(';') && !text.contains('"') &&
+           std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditFilter, AnyGesture,
+    testing::Values(
+        FieldKind{"Level0To100", Ranged(0, 100),
+                  [](const QString& text, double value) {
+                      return value >= 0 && value <= 100 && text.toDouble() == value;
+                  }},
+        FieldKind{"TimeOut0To300", Integer(0, 300),
+                  [](const QString&, double value) { return value >= 0 && value <= 300; }},
+        FieldKind{"Timer0To60", Decimal(0, 60),
+                  [](const QString&, double value) { return value >= 0 && value <= 60; }},
+        FieldKind{"Name9", Name(9), NameSendable}),
+    [](const testing::TestParamInfo<FieldKind>& info) { return info.param.name; });
 
 struct CharacterCase {
     std::string name;

@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, OutputToggle,
                                                       "N093 8", LineState::Low}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rows 9 to 16 address no output of the gateway: nothing is sent and no state is claimed.
+TEST(OutputToggle, RowsPastTheGatewaysOutputsSendNothing) {
+    EncoderOverFakeSink link;
+    for (int row : {-1, 8, 15}) {
+        EXPECT_FALSE(io_settings::ToggleOutput(link.encoder, row, LineState::High)) << row;
+    }
+    EXPECT_TRUE(link.Texts().empty());
+}
+
 // ---- network settings --------------------------------------------------------------------------
 
 using network_settings::AddressChoice;

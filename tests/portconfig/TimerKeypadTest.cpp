@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ TEST_P(KeypadTyping, AppendsOnlyWhatTheRuleAllows) {
     for (char key : c.keys) {
         if (key == 'S') {
             keypad.SetSelection(0, 0);
+        } else if (key == 'F') {
+            keypad.SetSelection(0, 1);
         } else if (key == 'B') {
             keypad.Backspace();
         } else if (key == 'C') {
@@ -54,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeypadCase{"OpeningShowsTheSetting", TimerKind::MiniHang, 250, "", "2.50"},
         KeypadCase{"OpeningTimeOutWholeSeconds", TimerKind::TimeOut, 120, "", "120"},
         KeypadCase{"FirstDigitReplacesTheSelection", TimerKind::Hang, 250, "7", "7"},
-        KeypadCase{"SelectionReplacedWithoutRangeCheck", TimerKind::TimeOut, 300, "9", "9"},
+        KeypadCase{"SelectionReplaced", TimerKind::TimeOut, 300, "9", "9"},
+        // The text made by typing over a selection is checked as a whole: "1" of "100" made 9
+        // would be 900 s.
+        KeypadCase{"SelectionReplacementIsRangeChecked", TimerKind::TimeOut, 100, "F9", "100"},
+        KeypadCase{"SelectionReplacementKeepsOnePoint", TimerKind::MiniHang, 250, "F.", "2.50"},
         KeypadCase{"TimeOutRefusesPoint", TimerKind::TimeOut, 0, "C30.", "30"},
         KeypadCase{"TimeOut300Accepted", TimerKind::TimeOut, 0, "C300", "300"},
         KeypadCase{"TimeOut301Refused", TimerKind::TimeOut, 0, "C301", "30"},
@@ -75,6 +82,32 @@ TEST(TimerKeypad, EmptyTextCommitsNothing) {
     EXPECT_FALSE(keypad.CommitSeconds());
     keypad.Append('.');
     EXPECT_FALSE(keypad.CommitSeconds());  // a lone "." is no number
+}
+
+// A unit button reads the number in its unit; seconds outside the timer's range commit nothing.
+TEST(TimerKeypad, UnitsScaleTheNumberAndTheRangeHolds) {
+    struct Row {
+        TimerKind kind;
+        const char* typed;
+        KeypadUnit unit;
+        std::optional<double> seconds;
+    };
+    for (const Row& row : {Row{TimerKind::TimeOut, "1", KeypadUnit::Min, 60.0},
+                           Row{TimerKind::TimeOut, "6", KeypadUnit::Min, std::nullopt},
+                           Row{TimerKind::KeyupDelay, "3", KeypadUnit::Min, std::nullopt},
+                           Row{TimerKind::MiniHang, "50", KeypadUnit::Msec, 0.05},
+                           Row{TimerKind::MiniHang, "2.5", KeypadUnit::Sec, 2.5},
+                           Row{TimerKind::TimeOut, "1", KeypadUnit::Msec, std::nullopt}}) {
+        TimerKeypad keypad;
+        keypad.Open(row.kind, 0);
+        keypad.Clear();
+        for (const char* key = row.typed; *key != '\0'; ++key) {
+            keypad.Append(*key);
+        }
+        keypad.SetUnit(row.unit);
+        EXPECT_EQ(keypad.CommitSeconds(), row.seconds)
+            << row.typed << " " << KeypadUnitCaption(row.unit);
+    }
 }
 
 TEST(TimerKeypad, CaptionNamesTheOpeningValue) {
@@ -127,13 +160,24 @@ TEST_F(TimerEntryFormTest, TypedDigitsFollowTheRuleAndOtherKeysAreIgnored) {
     EXPECT_EQ(link.Texts(), std::vector<std::string>{"N020 198 30"});
 }
 
-TEST_F(TimerEntryFormTest, UnitButtonRecordsTheUnitAndCommitsSeconds) {
+// "3" "min" is three minutes, beyond this timer's 30 s: refused with the reason, nothing sent;
+// "20" "msec" is 0.02 s.
+TEST_F(TimerEntryFormTest, UnitButtonsScaleByTheirUnitAndARefusalSaysWhy) {
     form.Prepare(0, TimerKind::KeyupDelay);
     Button("b3")->click();
     Button("bMin")->click();
     EXPECT_EQ(form.findChild<QLineEdit*>("eTimerUnits")->text(), "min");
     EXPECT_EQ(form.Keypad().Unit(), KeypadUnit::Min);
-    EXPECT_EQ(link.Texts(), std::vector<std::string>{"N020 075 300"});
+    EXPECT_TRUE(link.Texts().empty());
+    auto* refused = form.findChild<QLabel*>("lblRefused");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->isHidden());
+    EXPECT_TRUE(refused->text().startsWith("3 min is not a time this timer takes"));
+    Button("bClear")->click();
+    Button("b2")->click();
+    Button("b0")->click();
+    Button("bMsec")->click();
+    EXPECT_EQ(link.Texts(), std::vector<std::string>{"N020 075 2"});
 }
 
 TEST_F(TimerEntryFormTest, TheGatewaysOwnValueAndAnEmptyTextSendNothing) {

@@ -18,6 +18,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
 #include "source/mirror/DeviceMirror.h"
+#include "source/ui/common/RefusedTextNotice.h"
 
 namespace {
 
@@ -27,16 +28,13 @@ std::string_view MirroredText(const char (&text)[16]) {
     return std::string_view(text, strnlen(text, sizeof text));
 }
 
-// An editor takes a mirrored address only when it is a whole dotted address.
+// An editor takes a mirrored address only when it is a whole dotted address, and never over
+// what the operator is typing.
 void ShowAddress(Ipv4AddressEdit* editor, std::string_view mirrored) {
     if (!voip::ParseDottedIPv4(mirrored)) {
         return;
     }
-    const QString text = QString::fromLatin1(mirrored.data(), qsizetype(mirrored.size()));
-    if (editor->text() != text) {
-        const QSignalBlocker blocker(editor);
-        editor->setText(text);
-    }
+    editor->ShowAddress(QString::fromLatin1(mirrored.data(), qsizetype(mirrored.size())));
 }
 
 void ShowChecked(QCheckBox* box, bool checked) {
@@ -89,6 +87,7 @@ void TVoIPRoutingForm::BuildControls() {
     VoIPRoutingAddress->setObjectName("VoIPRoutingAddress");
     connect(VoIPRoutingAddress, &Ipv4AddressEdit::AddressEntered, this,
             &TVoIPRoutingForm::VoIPRoutingAddressChange);
+    WatchRefusalsAndCancels(VoIPRoutingAddress);
     unit_layout->addWidget(cbVoIPRoutingEnabled);
     unit_layout->addWidget(VoIPRoutingAddress);
     layout->addWidget(unit_group);
@@ -105,16 +104,29 @@ void TVoIPRoutingForm::BuildControls() {
         TelnetAddress[i]->setObjectName(QStringLiteral("Telnet%1Address").arg(route));
         connect(TelnetAddress[i], &Ipv4AddressEdit::AddressEntered, this,
                 [this, route](const QString& address) { TelnetAddressChange(route, address); });
+        WatchRefusalsAndCancels(TelnetAddress[i]);
         routes->addWidget(cbTelnet[i], i, 0);
         routes->addWidget(TelnetAddress[i], i, 1);
     }
     btnEnableEditing = new QPushButton("Enable Editing   ");
     btnEnableEditing->setObjectName("btnEnableEditing");
+    btnEnableEditing->setAutoDefault(false);  // Enter belongs to the address being typed
     connect(btnEnableEditing, &QPushButton::clicked, this,
             &TVoIPRoutingForm::btnEnableEditingClick);
     routes->addWidget(btnEnableEditing, 4, 1, Qt::AlignRight);
     layout->addWidget(route_group_);
     layout->addStretch(1);
+}
+
+// A refused address is named; a refused or cancelled one shows the gateway's again.
+void TVoIPRoutingForm::WatchRefusalsAndCancels(Ipv4AddressEdit* editor) {
+    connect(editor, &Ipv4AddressEdit::AddressRefused, this, [this](const QString& text) {
+        show_message_(RefusedTextMessage(
+            "VoIP route address",
+            QStringLiteral("\"%1\" is not an address of four numbers 0-255").arg(text)));
+        Fill();
+    });
+    connect(editor, &Ipv4AddressEdit::EditCancelled, this, &TVoIPRoutingForm::Fill);
 }
 
 void TVoIPRoutingForm::Fill() {

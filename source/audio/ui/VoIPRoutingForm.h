@@ -25,6 +25,7 @@ public:
                      std::function<void(const QString&)> show_message = {});
 
     void Fill();
+    void WatchRefusalsAndCancels(Ipv4AddressEdit* editor);
     bool EditingEnabled() const { return editing_enabled_; }
 
     // MirrorObserver

@@ -90,6 +90,11 @@ void DestinationCellDelegate::setEditorData(QWidget* editor, const QModelIndex& 
         const QSignalBlocker blocker(choice);
         choice->setCurrentIndex(choice->findText(text));
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // A redraw (the view passes every report on to an open editor) never replaces what the
+        // operator has typed and not yet applied.
+        if (line->isModified()) {
+            return;
+        }
         const QSignalBlocker blocker(line);
         line->setText(text == "N/A" ? QString() : text);
         line->selectAll();
@@ -111,8 +116,12 @@ QString DestinationCellDelegate::EditorText(const QWidget* editor) {
     return {};
 }
 
+// Applied: the next redraw shows what the gateway made of it.
 void DestinationCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                            const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setModified(false);
+    }
     commit_(index, EditorText(editor), forced_);
 }
 

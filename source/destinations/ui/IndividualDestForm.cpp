@@ -1,6 +1,7 @@
 // The destination editor window.
 #include "source/destinations/ui/IndividualDestForm.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,7 +65,12 @@ bool OperatorFocus(const QFocusEvent* focus) {
            focus->reason() != Qt::PopupFocusReason;
 }
 
+// A redraw never replaces what the operator has typed and not yet committed or cancelled: the
+// edit's modified flag marks that text until a commit or Escape clears it.
 void SetTextKeepingCaret(QLineEdit* edit, const QString& text) {
+    if (edit->isModified()) {
+        return;
+    }
     if (edit->text() == text) {
         edit->setModified(false);
         return;
@@ -181,7 +187,8 @@ void TIndividualDestForm::CreateControls() {
     auto* settings = new QVBoxLayout(GroupBox1);
     auto* description_row = new QHBoxLayout;
     description_row->addWidget(new QLabel("Description:", GroupBox1));
-    edtDescription = AddEdit(GroupBox1, "edtDescription", std::nullopt, {});
+    edtDescription =
+        AddEdit(GroupBox1, "edtDescription", std::nullopt, [this] { edtDescriptionCommit(); });
     edtDescription->setMaxLength(18);
     edtDescription->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[^;\"]*"), edtDescription));
@@ -192,7 +199,8 @@ void TIndividualDestForm::CreateControls() {
     ChannelOptions->setObjectName("ChannelOptions");
     auto* channel_row = new QHBoxLayout(ChannelOptions);
     channel_row->addWidget(new QLabel("Radio Channel Number:", ChannelOptions));
-    RadioChannelNumberEdit = AddEdit(ChannelOptions, "RadioChannelNumberEdit", KeyRule::Digits, {});
+    RadioChannelNumberEdit = AddEdit(ChannelOptions, "RadioChannelNumberEdit", KeyRule::Digits,
+                                     [this] { RadioChannelNumberEditCommit(); });
     RadioChannelNumberEdit->setMaxLength(5);
     channel_row->addWidget(RadioChannelNumberEdit);
     channel_row->addStretch(1);
@@ -316,10 +324,6 @@ void TIndividualDestForm::CreateControls() {
                                 DeletePageButton, NewPageButton, Button1, DoneButton}) {
         button->setAutoDefault(false);  // Enter belongs to the edits
     }
-    connect(edtDescription, &QLineEdit::textEdited, this,
-            &TIndividualDestForm::edtDescriptionChange);
-    connect(RadioChannelNumberEdit, &QLineEdit::textEdited, this,
-            &TIndividualDestForm::RadioChannelNumberEditChange);
     connect(DeletePageButton, &QPushButton::clicked, this,
             &TIndividualDestForm::DeletePageButtonClick);
     connect(NewPageButton, &QPushButton::clicked, this, &TIndividualDestForm::NewPageButtonClick);
@@ -429,6 +433,15 @@ bool TIndividualDestForm::eventFilter(QObject* watched, QEvent* event) {
         if (edit != nullptr && edit->isModified() && found != commit_handlers_.end()) {
             found->second();
         }
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape first takes back what was typed; only a second one closes the window.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit != nullptr && edit->isModified()) {
+            edit->setModified(false);
+            Redraw();
+            return true;
+        }
     } else if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const char typed = TypedCharacter(static_cast<QKeyEvent*>(event));
@@ -464,6 +477,7 @@ std::optional<std::string> TIndividualDestForm::GatewayTextOf(const QLineEdit* e
 }
 
 void TIndividualDestForm::Refuse(const QString& field, const QString& reason) {
+    refused_ = true;
     // After the event that caused it: a focus change may be under way.
     QTimer::singleShot(0, this, [this, field, reason] {
         if (refusal_notice_) {
@@ -483,16 +497,31 @@ void TIndividualDestForm::KindRadioButtonEnter(int kind) {
     ApplyLayout(kind, rbCTCSS->isChecked() ? 1 : rbDCS->isChecked() ? 2 : 0);
 }
 
-void TIndividualDestForm::edtDescriptionChange(const QString&) {
+// Sent once, on commit: a half-typed description or channel number never reaches the gateway.
+void TIndividualDestForm::edtDescriptionCommit() {
+    edtDescription->setModified(false);
     if (const auto text = GatewayTextOf(edtDescription, "destination description")) {
         commands_.DescriptionChanged(*text);
     }
 }
 
-void TIndividualDestForm::RadioChannelNumberEditChange(const QString& text) {
-    if (const auto refusal = commands_.ChannelChanged(text.toStdString())) {
+void TIndividualDestForm::RadioChannelNumberEditCommit() {
+    RadioChannelNumberEdit->setModified(false);
+    if (const auto refusal =
+            commands_.ChannelChanged(RadioChannelNumberEdit->text().toStdString())) {
         Refuse("radio channel number", QString::fromStdString(*refusal));
     }
+}
+
+bool TIndividualDestForm::CommitPendingEdits() {
+    refused_ = false;
+    for (const auto& [watched, commit] : commit_handlers_) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit != nullptr && edit->isModified()) {
+            commit();
+        }
+    }
+    return !refused_;
 }
 
 void TIndividualDestForm::FrequencyEditCommit(bool receive) {
@@ -583,6 +612,17 @@ void TIndividualDestForm::GridViewButtonClick() {
     }
 }
 
+// What is still typed is committed first; a refused value keeps the window open.
 void TIndividualDestForm::DoneButtonClick() {
-    accept();
+    if (CommitPendingEdits()) {
+        accept();
+    }
+}
+
+void TIndividualDestForm::closeEvent(QCloseEvent* event) {
+    if (!CommitPendingEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

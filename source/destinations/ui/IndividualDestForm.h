@@ -44,8 +44,8 @@ public:
 
     // Handlers, named after their controls.
     void KindRadioButtonEnter(int kind);
-    void edtDescriptionChange(const QString& text);
-    void RadioChannelNumberEditChange(const QString& text);
+    void edtDescriptionCommit();
+    void RadioChannelNumberEditCommit();
     void FrequencyEditCommit(bool receive);
     void SignalingRadioButtonEnter(int signaling);
     void edtCTCSSFreqCommit();
@@ -64,6 +64,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,6 +78,8 @@ private:
     void FocusCheckedKind();
     void KeepOnScreen();
     void Refuse(const QString& field, const QString& reason);
+    // Commits every edit with uncommitted text; false when one of them was refused.
+    bool CommitPendingEdits();
     // The edit's text as gateway bytes; refused (nothing) when Latin-1 cannot hold it.
     std::optional<std::string> GatewayTextOf(const QLineEdit* edit, const QString& field);
 
@@ -92,6 +95,7 @@ private:
     std::map<QObject*, std::function<void()>> focus_handlers_;
     std::map<QObject*, destination_editor::KeyRule> key_rules_;
     std::map<QObject*, std::function<void()>> commit_handlers_;
+    bool refused_ = false;  // a commit since CommitPendingEdits began was refused
 
 public:
     // Controls, by their documented names (tests reach them by objectName too).

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/mirror/DeviceMirror.h"
@@ -64,14 +65,21 @@ AudioLevelsTab::LevelEdit AudioLevelsTab::AddLevel(QGridLayout* grid, int row,
     level.edit = new QLineEdit("0", owner);
     level.edit->setObjectName(name);
     level.edit->setMaximumWidth(50);
+    // The arrows step from the value the box shows, typed or redrawn.
+    auto updown = std::make_shared<UpDownButtons*>(nullptr);
     level.filter = LineEditFilter::RangedInteger(
-        level.edit, 0, kMaxLevel, [this, accepted](const editfilters::ChangeResult& result) {
+        level.edit, 0, kMaxLevel,
+        [this, accepted, updown](const editfilters::ChangeResult& result) {
+            if (*updown != nullptr) {
+                (*updown)->SetPosition(static_cast<int>(result.value));
+            }
             (this->*accepted)(static_cast<int>(result.value));
         });
     LineEditFilter* filter = level.filter;
     level.updown = new UpDownButtons(
         QString("UpDown") + (name + 1), 0, kMaxLevel,
         [filter](int position) { filter->ApplyText(QString::number(position)); }, owner);
+    *updown = level.updown;
     grid->addWidget(new QLabel(caption, owner), row, 0);
     grid->addWidget(level.edit, row, 1);
     grid->addWidget(level.updown, row, 2);
@@ -85,9 +93,12 @@ void AudioLevelsTab::WindowShown() {
 }
 
 void AudioLevelsTab::ShowLevel(LevelEdit& level, int value, bool port_changed) {
+    // The arrows step from what the box shows: a typed value keeps its own position.
+    if (OperatorIsTyping(level.edit, port_changed)) {
+        return;
+    }
     level.updown->SetPosition(value);
-    if (OperatorIsTyping(level.edit, port_changed) ||
-        level.edit->text() == QString::number(value)) {
+    if (level.edit->text() == QString::number(value)) {
         return;
     }
     const int caret = level.edit->cursorPosition();

@@ -121,8 +121,16 @@ QWidget* TIOSettings::CreateSummaryPage() {
         QLabel* number = MakeCell(rows, "Num" + n, kNumberLeft, kNumberWidth, r);
         number->setText(n);
         outputs_[r] = MakeCell(rows, "Output" + n, kOutputLeft, kStateWidth, r);
-        ShowState(outputs_[r], LineState::High);
-        outputs_[r]->setToolTip("Double-click to toggle");
+        if (r < io_settings::kOutputCount) {
+            ShowState(outputs_[r], LineState::High);
+            outputs_[r]->setToolTip("Double-click to toggle");
+        } else {
+            // No output of the gateway: nothing to show and nothing a double-click could send.
+            outputs_[r]->setText(io_settings::kNoOutputText);
+            outputs_[r]->setEnabled(false);
+            outputs_[r]->setToolTip(
+                QString("The gateway has outputs 1 to %1 only.").arg(io_settings::kOutputCount));
+        }
         outputs_[r]->installEventFilter(this);
         inputs_[r] = MakeCell(rows, "DigitalInput" + n, kDigitalLeft, kStateWidth, r);
         ShowState(inputs_[r], LineState::High);
@@ -162,7 +170,10 @@ void TIOSettings::Refresh() {
     }
     DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
     for (int r = 0; r < io_settings::kRowCount; ++r) {
-        ShowStateIfDifferent(outputs_[r], io_settings::OutputState(mirror_.output_line_mirror, r));
+        if (r < io_settings::kOutputCount) {
+            ShowStateIfDifferent(outputs_[r],
+                                 io_settings::OutputState(mirror_.output_line_mirror, r));
+        }
         ShowStateIfDifferent(inputs_[r],
                              io_settings::DigitalInputState(mirror_.input_high_not_low, r));
         const QString analog = QString::fromStdString(io_settings::AnalogValueText(
@@ -187,7 +198,9 @@ bool TIOSettings::eventFilter(QObject* watched, QEvent* event) {
 
 void TIOSettings::OutputDblClick(int row) {
     QLabel* cell = outputs_[static_cast<std::size_t>(row)];
-    ShowState(cell, io_settings::ToggleOutput(encoder_, row, ShownState(cell)));
+    if (const auto state = io_settings::ToggleOutput(encoder_, row, ShownState(cell))) {
+        ShowState(cell, *state);
+    }
 }
 
 void TIOSettings::bDoneClick() {

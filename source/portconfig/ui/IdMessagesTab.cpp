@@ -43,8 +43,9 @@ IdMessagesTab::IdMessagesTab(RadioTabContext& context, const RadioPropsHooks& ho
     layout->addStretch();
 
     connect(cbEnableIds, &QCheckBox::clicked, this, &IdMessagesTab::cbEnableIdsClick);
-    connect(cw_.edit, &QLineEdit::textEdited, this, &IdMessagesTab::eCwIdChange);
-    connect(voice_.edit, &QLineEdit::textEdited, this, &IdMessagesTab::eVoiceIdChange);
+    // An ID is sent once, when the operator commits it (Enter or leaving the box).
+    connect(cw_.edit, &QLineEdit::editingFinished, this, &IdMessagesTab::eCwIdCommit);
+    connect(voice_.edit, &QLineEdit::editingFinished, this, &IdMessagesTab::eVoiceIdCommit);
     connect(cw_.same_as_port1, &QCheckBox::clicked, this, &IdMessagesTab::cbCwSameAsPort1Click);
     connect(voice_.same_as_port1, &QCheckBox::clicked, this,
             &IdMessagesTab::cbVoiceSameAsPort1Click);
@@ -107,8 +108,12 @@ void IdMessagesTab::ShowRow(IdRow& row, const IdText& text, bool port_changed) {
     row.same_as_port1->setChecked(same);
     row.edit->setEnabled(!same);
     row.advanced->setVisible(!same);
-    const QString shown = FromGatewayText(text.text);
-    if (row.edit->text() != shown && (port_changed || !row.edit->hasFocus())) {
+    // "Click here to set." and "Advanced Format" are placeholders, never text that could be
+    // sent; an advanced macro is edited through its Advanced button only.
+    row.edit->setPlaceholderText(text.placeholder ? FromGatewayText(text.text) : QString());
+    row.edit->setReadOnly(text.placeholder && text.text == kAdvancedFormat);
+    const QString shown = text.placeholder ? QString() : FromGatewayText(text.text);
+    if (row.edit->text() != shown && (port_changed || !row.edit->isModified())) {
         row.edit->setText(shown);
     }
     row.test->setText(QString("TX %1").arg(port_index + 1));
@@ -133,18 +138,26 @@ void IdMessagesTab::SendText(const QString& text, bool voice) {
     }
 }
 
-void IdMessagesTab::eCwIdChange(const QString& text) {
-    SendText(text, false);
+void IdMessagesTab::eCwIdCommit() {
+    if (cw_.edit->isModified()) {
+        cw_.edit->setModified(false);
+        SendText(cw_.edit->text(), false);
+    }
 }
 
-void IdMessagesTab::eVoiceIdChange(const QString& text) {
-    SendText(text, true);
+void IdMessagesTab::eVoiceIdCommit() {
+    if (voice_.edit->isModified()) {
+        voice_.edit->setModified(false);
+        SendText(voice_.edit->text(), true);
+    }
 }
 
+// Unticked, the port gets its own ID: port 1's text when there is one to copy; with none, nothing
+// is sent until the operator types a call sign and commits it.
 void IdMessagesTab::cbCwSameAsPort1Click(bool checked) {
     if (checked) {
         Encoder().SetCwIdSameAsPort1(PortIndex());
-    } else {
+    } else if (!cw_.edit->text().trimmed().isEmpty()) {
         SendText(cw_.edit->text().trimmed(), false);
     }
 }
@@ -152,7 +165,7 @@ void IdMessagesTab::cbCwSameAsPort1Click(bool checked) {
 void IdMessagesTab::cbVoiceSameAsPort1Click(bool checked) {
     if (checked) {
         Encoder().SetVoiceIdSameAsPort1(PortIndex());
-    } else {
+    } else if (!voice_.edit->text().trimmed().isEmpty()) {
         SendText(voice_.edit->text().trimmed(), true);
     }
 }

@@ -19,8 +19,8 @@ public:
     void Refresh(bool port_changed) override;
 
     void cbEnableIdsClick();
-    void eCwIdChange(const QString& text);
-    void eVoiceIdChange(const QString& text);
+    void eCwIdCommit();
+    void eVoiceIdCommit();
     void cbCwSameAsPort1Click(bool checked);
     void cbVoiceSameAsPort1Click(bool checked);
 

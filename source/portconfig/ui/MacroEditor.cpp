@@ -193,18 +193,13 @@ void TMacroEditor::Refresh() {
     }
 }
 
+// What the operator typed and has not committed stays through redraws.
 void TMacroEditor::ShowLine(LinePair& pair, int command, const QString& data) {
     const QString command_text = QString::fromStdString(macro_editor::CommandText(command));
-    if (pair.command->hasFocus()) {
-        // Typing "5" for command 5 is left alone; only another value is written over.
-        const auto typed = ToGatewayText(pair.command->text());
-        if (!typed || macro_editor::ParseCommandNumber(*typed) != command) {
-            pair.command_filter->ShowText(command_text);
-        }
-    } else if (pair.command->text() != command_text) {
+    if (!pair.command->isModified() && pair.command->text() != command_text) {
         pair.command_filter->ShowText(command_text);
     }
-    if (pair.data->text() != data) {
+    if (!pair.data->isModified() && pair.data->text() != data) {
         const QSignalBlocker blocker(pair.data);
         pair.data->setText(data);
     }
@@ -218,12 +213,14 @@ void TMacroEditor::AddPair() {
     pair.command = new QLineEdit(line_contents_);
     pair.command->setObjectName(QStringLiteral("eCommand%1").arg(line + 1));
     pair.command->setMaxLength(3);
-    pair.command_filter =
-        LineEditFilter::Integer(pair.command, 0, 999, [this](const auto&) { LineChange(); });
+    // A line is sent once, when the operator commits it (Enter or leaving the edit): typing "85"
+    // never stores command 8 first.
+    pair.command_filter = LineEditFilter::Integer(pair.command, 0, 999, nullptr);
+    connect(pair.command, &QLineEdit::editingFinished, this, &TMacroEditor::LineCommit);
     pair.data = new QLineEdit(line_contents_);
     pair.data->setObjectName(QStringLiteral("eData%1").arg(line + 1));
     pair.data->setMaxLength(macro_editor::kMaxDataLength);
-    connect(pair.data, &QLineEdit::textEdited, this, &TMacroEditor::LineChange);
+    connect(pair.data, &QLineEdit::editingFinished, this, &TMacroEditor::LineCommit);
     const int top = kFirstLineTop + kLinePitch * line;
     pair.command->setGeometry(kCommandLeft, top, kCommandWidth, kEditHeight);
     pair.data->setGeometry(kDataLeft, top, kDataWidth, kEditHeight);
@@ -302,7 +299,16 @@ std::optional<std::vector<macro_editor::LineTexts>> TMacroEditor::LineTextsOrRef
     return texts;
 }
 
-void TMacroEditor::LineChange() {
+void TMacroEditor::LineCommit() {
+    bool modified = false;
+    for (const LinePair& pair : lines_) {
+        modified = modified || pair.command->isModified() || pair.data->isModified();
+        pair.command->setModified(false);
+        pair.data->setModified(false);
+    }
+    if (!modified) {
+        return;
+    }
     if (const auto texts = LineTextsOrRefuse()) {
         ShowOutcome(macro_editor::SendMacro(encoder_, MacroNumber(), *texts));
     }
@@ -325,5 +331,6 @@ void TMacroEditor::bDeleteCmdClick() {
 }
 
 void TMacroEditor::bDoneClick() {
+    LineCommit();
     accept();
 }

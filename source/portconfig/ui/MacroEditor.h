@@ -50,7 +50,7 @@ public:
     void bDeleteCmdClick();
     void bDoneClick();
     // A command or data edit was changed by the operator.
-    void LineChange();
+    void LineCommit();
 
 protected:
     void showEvent(QShowEvent* event) override;

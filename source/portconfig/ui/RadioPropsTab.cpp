@@ -18,8 +18,9 @@ ChildSignalsBlocked::ChildSignalsBlocked(QWidget* root) {
     }
 }
 
+// Typed, not merely focused: a box the operator only clicked into keeps following the gateway.
 bool OperatorIsTyping(const QLineEdit* edit, bool port_changed) {
-    return !port_changed && edit->hasFocus();
+    return !port_changed && edit->hasFocus() && edit->isModified();
 }
 
 UpDownButtons::UpDownButtons(const QString& name, int min, int max,

@@ -26,6 +26,13 @@ TTimerEntryForm::TTimerEntryForm(const DeviceMirror& mirror, CommandEncoder& enc
     lblCurrentTime->setObjectName("lblCurrentTime");
     lblCurrentTime->setTextFormat(Qt::PlainText);
     layout->addWidget(lblCurrentTime);
+    // Why a committed value was refused; the window stays open for another.
+    lblRefused = new QLabel(this);
+    lblRefused->setObjectName("lblRefused");
+    lblRefused->setTextFormat(Qt::PlainText);
+    lblRefused->setWordWrap(true);
+    lblRefused->hide();
+    layout->addWidget(lblRefused);
 
     auto* value_row = new QHBoxLayout;
     eTimerValue = new QLineEdit(this);
@@ -97,6 +104,7 @@ void TTimerEntryForm::Prepare(int port_index, TimerKind kind) {
             ? mirror_.timers[timer_number].rst
             : 0;
     keypad_.Open(kind, ticks);
+    lblRefused->hide();
     eTimerUnits->setText("sec");
     lblCurrentTime->setText(QString::fromStdString(keypad_.CurrentTimeCaption()));
     eTimerValue->setText(QString::fromStdString(keypad_.Text()));
@@ -145,9 +153,22 @@ void TTimerEntryForm::ShowText() {
 }
 
 void TTimerEntryForm::Commit() {
-    if (const std::optional<double> seconds = keypad_.CommitSeconds()) {
-        encoder_.SetTimer(keypad_.Kind(), port_index_, *seconds);
+    if (keypad_.Text().empty()) {
+        accept();  // nothing typed: nothing to send
+        return;
     }
+    const std::optional<double> seconds = keypad_.CommitSeconds();
+    if (!seconds) {
+        const std::string_view unit = KeypadUnitCaption(keypad_.Unit());
+        lblRefused->setText(
+            QString("%1 %2 is not a time this timer takes (0 to %3 seconds).")
+                .arg(QString::fromStdString(keypad_.Text()))
+                .arg(QString::fromLatin1(unit.data(), static_cast<int>(unit.size())))
+                .arg(keypad_.Maximum()));
+        lblRefused->show();
+        return;
+    }
+    encoder_.SetTimer(keypad_.Kind(), port_index_, *seconds);
     accept();
 }
 

@@ -49,6 +49,7 @@ private:
     int port_index_ = 0;
 
     QLabel* lblCurrentTime;
+    QLabel* lblRefused;
     QLineEdit* eTimerValue;
     QLineEdit* eTimerUnits;
     QGridLayout* pad_ = nullptr;

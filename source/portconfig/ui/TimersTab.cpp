@@ -121,12 +121,13 @@ void TimersTab::Refresh(bool port_changed) {
     }
     for (TimerRow& row : rows_) {
         const int setting = SettingOf(row);
+        // The arrows step from what the box shows: a typed value keeps its own position.
+        if (OperatorIsTyping(row.edit, port_changed)) {
+            continue;
+        }
         row.updown->SetPosition(setting);
         const QString text = TextOf(row, setting);
         const QString shown = row.edit->text();
-        if (shown.isEmpty() || OperatorIsTyping(row.edit, port_changed)) {
-            continue;
-        }
         const std::optional<double> number = editfilters::ParseDecimal(shown.toStdString());
         const double value = row.whole_seconds ? setting : setting * 0.01;
         if (!number || std::abs(*number - value) > 0.001 || port_changed) {

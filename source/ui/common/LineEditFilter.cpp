@@ -75,11 +75,22 @@ LineEditFilter* LineEditFilter::RangedInteger(QLineEdit* edit, int min, int max,
         [min, max](TEditTimerFilters&, const EditState& state, char key) {
             return editfilters::RangedIntegerKeyFilter(state, key, min, max);
         },
-        [](TEditTimerFilters&, const EditState& state) {
+        // The whole text is checked, whatever made it (a key over a selection, a paste, a drop):
+        // a number outside min..max brings the last accepted text back and sends nothing.
+        [min, max](TEditTimerFilters& filters, const EditState& state) {
             ChangeResult result;
+            if (state.text.empty()) {
+                return result;  // nothing to send yet
+            }
             const std::optional<long> number = editfilters::ParseInteger(state.text);
-            result.accepted = number.has_value();  // empty (or pasted) texts send nothing
-            result.value = number.value_or(0);
+            if (!number || *number < min || *number > max) {
+                result.text = filters.StoredText();
+                result.caret = filters.StoredCaret();
+                return result;
+            }
+            filters.Remember(state.text, state.caret);
+            result.accepted = true;
+            result.value = static_cast<double>(*number);
             return result;
         },
         std::move(on_accepted));
@@ -93,7 +104,19 @@ LineEditFilter* LineEditFilter::Name(QLineEdit* edit, std::size_t max_length,
         [max_length](TEditTimerFilters&, const EditState& state, char key) {
             return editfilters::NameKeyFilter(state, key, max_length);
         },
-        nullptr, std::move(on_accepted));
+        // A pasted or dropped text is held to what the keys may type.
+        [max_length](TEditTimerFilters& filters, const EditState& state) {
+            ChangeResult result;
+            if (!editfilters::NameTextAccepted(state.text, max_length)) {
+                result.text = filters.StoredText();
+                result.caret = filters.StoredCaret();
+                return result;
+            }
+            filters.Remember(state.text, state.caret);
+            result.accepted = true;
+            return result;
+        },
+        std::move(on_accepted));
 }
 
 void LineEditFilter::ShowText(const QString& text) {
@@ -127,8 +150,11 @@ bool LineEditFilter::eventFilter(QObject* watched, QEvent* event) {
         case KeyVerdict::Refuse:
             return true;
         case KeyVerdict::Commit:
+            // Enter belongs to the edit: it commits, and no button of the window fires.
             if (on_commit_) {
                 on_commit_();
+            } else {
+                emit edit_->editingFinished();
             }
             return true;
     }
@@ -153,9 +179,16 @@ void LineEditFilter::TextEdited() {
     }
 }
 
+// A character Latin-1 cannot hold reaches the filters as 0x01, which none of them takes.
 EditState LineEditFilter::StateOfEdit() const {
     EditState state;
-    state.text = edit_->text().toLatin1().toStdString();
+    QString text = edit_->text();
+    for (QChar& character : text) {
+        if (character.unicode() > 0xFF) {
+            character = QChar(0x01);
+        }
+    }
+    state.text = text.toLatin1().toStdString();
     state.caret = edit_->cursorPosition();
     state.selection_length = static_cast<int>(edit_->selectedText().size());
     return state;

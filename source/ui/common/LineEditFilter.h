@@ -50,7 +50,8 @@ public:
     static LineEditFilter* Name(QLineEdit* edit, std::size_t max_length,
                                 AcceptedHandler on_accepted);
 
-    // Enter pressed in an edit whose key filter reports "commit".
+    // Enter pressed in an edit whose key filter reports "commit"; without a handler the edit's
+    // editingFinished is raised. Either way no button of the window sees the key.
     void SetCommitHandler(std::function<void()> on_commit) { on_commit_ = std::move(on_commit); }
 
     // Shows a text from a redraw: raises no change and becomes the text a refusal returns to.
