@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DecimalEditDigit", DecimalEdit(), "2.5", 0, '0', kAccept},
         KeyCase{"DecimalEditBackspace", DecimalEdit(), "2.5", 0, kBackspace, kAccept},
         KeyCase{"DecimalEditLetterRefused", DecimalEdit(), "2.5", 0, 'e', kRefuse},
-        KeyCase{"DecimalEditEnterRefused", DecimalEdit(), "2.5", 0, kEnter, kRefuse},
+        // Enter belongs to the edit: it commits what is typed.
+        KeyCase{"DecimalEditEnterCommits", DecimalEdit(), "2.5", 0, kEnter, kCommit},
+        KeyCase{"IntegerEditEnterCommits", IntegerEdit(), "12", 0, kEnter, kCommit},
         KeyCase{"IntegerEditDigit", IntegerEdit(), "12", 0, '3', kAccept},
         KeyCase{"IntegerEditPointRefused", IntegerEdit(), "12", 0, '.', kRefuse},
         KeyCase{"IntegerEditBackspace", IntegerEdit(), "12", 0, kBackspace, kAccept},

@@ -47,6 +47,8 @@ protected:
         edit->end(false);
         QTest::keyClicks(edit, text);
     }
+    // Enter: the line is committed and the macro sent.
+    static void Commit(QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }
     std::vector<std::pair<QString, QString>> Shown() {
         std::vector<std::pair<QString, QString>> lines;
         for (int i = 0; i < editor.LineCount(); ++i) {
@@ -80,6 +82,8 @@ TEST_F(MacroEditorTest, ShowsMacro320AndSendsNothing) {
 
 TEST_F(MacroEditorTest, EditingLine2OfMacro320SendsBothLines) {
     TypeAtEnd(editor.DataEdit(1), "s");
+    EXPECT_TRUE(Sent().empty()) << "a line is sent on commit, not per keystroke";
+    Commit(editor.DataEdit(1));
     EXPECT_EQ(Sent(), (Texts{"053 320 118 \"KD0ABC\"", "056 320 066 \"station ones\""}));
 }
 
@@ -87,8 +91,9 @@ TEST_F(MacroEditorTest, EditingACommandSendsTheMacroWithTheNewNumber) {
     editor.CommandEdit(0)->setFocus();
     editor.CommandEdit(0)->selectAll();
     QTest::keyClicks(editor.CommandEdit(0), "85");
-    EXPECT_EQ(Sent(), (Texts{"053 320 008 \"KD0ABC\"", "056 320 066 \"station one\"",
-                             "053 320 085 \"KD0ABC\"", "056 320 066 \"station one\""}));
+    EXPECT_TRUE(Sent().empty()) << "no command 008 on the way to 085";
+    Commit(editor.CommandEdit(0));
+    EXPECT_EQ(Sent(), (Texts{"053 320 085 \"KD0ABC\"", "056 320 066 \"station one\""}));
 }
 
 TEST_F(MacroEditorTest, AnEmptyCommandEditBlocksSendingUntilFilled) {
@@ -100,6 +105,7 @@ TEST_F(MacroEditorTest, AnEmptyCommandEditBlocksSendingUntilFilled) {
     QTest::keyClicks(editor.CommandEdit(1), "x");  // not a digit: refused by the filter
     EXPECT_EQ(editor.CommandEdit(1)->text(), "");
     TypeAtEnd(editor.CommandEdit(1), "66");
+    Commit(editor.CommandEdit(1));
     EXPECT_EQ(Sent().back(), "056 320 066 \"station one\"");
 }
 
@@ -159,9 +165,9 @@ TEST_F(MacroEditorTest, AddLineAddsAnEmptyPairWithTheFocus) {
     EXPECT_EQ(editor.CommandEdit(2)->text(), "");
     EXPECT_TRUE(Sent().empty());
     QTest::keyClicks(editor.CommandEdit(2), "40");
+    Commit(editor.CommandEdit(2));
     EXPECT_EQ(TakeSent(),
-              (Texts{"053 320 118 \"KD0ABC\"", "056 320 066 \"station one\"", "056 320 004 \"\"",
-                     "053 320 118 \"KD0ABC\"", "056 320 066 \"station one\"", "056 320 040 \"\""}));
+              (Texts{"053 320 118 \"KD0ABC\"", "056 320 066 \"station one\"", "056 320 040 \"\""}));
 }
 
 TEST_F(MacroEditorTest, AtMost30Lines) {
@@ -180,11 +186,16 @@ TEST_F(MacroEditorTest, AnAddedPairStaysWhileTheOperatorIsInItAndGoesAfter) {
     EXPECT_EQ(editor.LineCount(), 2);
 }
 
-TEST_F(MacroEditorTest, ARedrawLeavesTheTypedTextAloneUnlessTheGatewayHoldsOther) {
+// Typed text stays through every report until it is committed; after that the gateway's text
+// shows again.
+TEST_F(MacroEditorTest, ARedrawLeavesTheTypedTextAloneUntilItIsCommitted) {
     TypeAtEnd(editor.DataEdit(0), "D");
-    GatewayReports("i[20]={i[0]={cmd=0x76,data=\"KD0ABCD\"},i[1]={cmd=0x42,data=\"station one\"}}");
+    GatewayReports("i[20]={i[0]={cmd=0x76,data=\"W1AW\"},i[1]={cmd=0x42,data=\"station one\"}}");
     EXPECT_EQ(editor.DataEdit(0)->text(), "KD0ABCD");
     EXPECT_EQ(editor.DataEdit(0)->cursorPosition(), 7);  // untouched
+    EXPECT_TRUE(Sent().empty());
+    Commit(editor.DataEdit(0));
+    EXPECT_EQ(TakeSent(), (Texts{"053 320 118 \"KD0ABCD\"", "056 320 066 \"station one\""}));
     GatewayReports("i[20]={i[0]={cmd=0x76,data=\"W1AW\"},i[1]={cmd=0x42,data=\"station one\"}}");
     EXPECT_EQ(editor.DataEdit(0)->text(), "W1AW");
 }
@@ -202,6 +213,7 @@ TEST_F(MacroEditorTest, AFocusedCommandEditKeepsAShortFormOfTheSameNumber) {
 
 TEST_F(MacroEditorTest, AQuoteInTheDataIsRefusedWithAReasonAndNothingSent) {
     TypeAtEnd(editor.DataEdit(1), "\"");
+    Commit(editor.DataEdit(1));
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(message_boxes.texts.size(), 1u);
     EXPECT_TRUE(message_boxes.texts[0].contains("macro"));
@@ -212,13 +224,16 @@ TEST_F(MacroEditorTest, ALineThatDoesNotFitIsRefusedWhole) {
     GatewayReports("i[20]={i[0]={cmd=0x42,data=\"" + std::string(88, 'a') + "\"}}");
     ASSERT_EQ(editor.LineCount(), 1);
     TypeAtEnd(editor.DataEdit(0), "b");  // 89 + 1 + 3 = 93: still fits
+    Commit(editor.DataEdit(0));
     EXPECT_EQ(TakeSent().size(), 1u);
     GatewayReports("i[20]={i[0]={cmd=0x42,data=\"" + std::string(88, 'a') + "b\"}}");
     Child<QPushButton>("bAddCmd")->click();
     TypeAtEnd(editor.CommandEdit(1), "66");
     TypeAtEnd(editor.DataEdit(1), "abcd");  // 93 bytes used + 4 = 97: fits
+    Commit(editor.DataEdit(1));
     EXPECT_EQ(TakeSent().back(), "056 320 066 \"abcd\"");
     QTest::keyClicks(editor.DataEdit(1), "e");  // 93 + 5 = 98: the macro would overflow
+    Commit(editor.DataEdit(1));
     EXPECT_TRUE(Sent().empty());
     ASSERT_EQ(message_boxes.texts.size(), 1u);
     EXPECT_TRUE(message_boxes.texts[0].contains("line 2 does not fit"))

@@ -133,16 +133,19 @@ TEST_F(SettingsWindowsAgainstTheGateway, AMacroEditedLineByLineIsStoredAndErased
     QTest::keyClicks(number, "410");
     ASSERT_EQ(editor.window.LineCount(), 0);
 
+    // Each line goes to the gateway when the operator commits it with Enter.
+    const auto type_and_commit = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
     editor.window.findChild<QPushButton*>("bAddCmd")->click();
     ASSERT_TRUE(
-        SendAndWaitForUpdate([&] { QTest::keyClicks(editor.window.CommandEdit(0), "118"); }));
-    editor.window.DataEdit(0)->setFocus();
-    ASSERT_TRUE(SendAndWaitForUpdate([&] { QTest::keyClicks(editor.window.DataEdit(0), "W1AW"); }));
+        SendAndWaitForUpdate([&] { type_and_commit(editor.window.CommandEdit(0), "118"); }));
+    ASSERT_TRUE(SendAndWaitForUpdate([&] { type_and_commit(editor.window.DataEdit(0), "W1AW"); }));
     editor.window.findChild<QPushButton*>("bAddCmd")->click();
-    ASSERT_TRUE(
-        SendAndWaitForUpdate([&] { QTest::keyClicks(editor.window.CommandEdit(1), "66"); }));
-    editor.window.DataEdit(1)->setFocus();
-    ASSERT_TRUE(SendAndWaitForUpdate([&] { QTest::keyClicks(editor.window.DataEdit(1), "hi"); }));
+    ASSERT_TRUE(SendAndWaitForUpdate([&] { type_and_commit(editor.window.CommandEdit(1), "66"); }));
+    ASSERT_TRUE(SendAndWaitForUpdate([&] { type_and_commit(editor.window.DataEdit(1), "hi"); }));
     const QJsonArray stored = gateway.Get("macro_storage", 110).toArray();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].toArray()[1].toString(), "W1AW");

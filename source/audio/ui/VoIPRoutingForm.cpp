@@ -65,6 +65,14 @@ TVoIPRoutingForm::TVoIPRoutingForm(const DeviceMirror& mirror, CommandEncoder& e
     Fill();
 }
 
+// The address edits commit when they lose the focus, which they do while the window goes.
+TVoIPRoutingForm::~TVoIPRoutingForm() {
+    disconnect(VoIPRoutingAddress, nullptr, this, nullptr);
+    for (Ipv4AddressEdit* editor : TelnetAddress) {
+        disconnect(editor, nullptr, this, nullptr);
+    }
+}
+
 void TVoIPRoutingForm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
 

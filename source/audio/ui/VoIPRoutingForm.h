@@ -23,6 +23,7 @@ public:
     TVoIPRoutingForm(const DeviceMirror& mirror, CommandEncoder& encoder, CommandSink& sink,
                      QWidget* parent = nullptr,
                      std::function<void(const QString&)> show_message = {});
+    ~TVoIPRoutingForm() override;
 
     void Fill();
     void WatchRefusalsAndCancels(Ipv4AddressEdit* editor);

@@ -64,6 +64,12 @@ IdMessagesTab::IdMessagesTab(RadioTabContext& context, const RadioPropsHooks& ho
     }
 }
 
+// The ID edits lose the focus while the tab goes: their commit must not reach it any more.
+IdMessagesTab::~IdMessagesTab() {
+    disconnect(cw_.edit, nullptr, this, nullptr);
+    disconnect(voice_.edit, nullptr, this, nullptr);
+}
+
 IdMessagesTab::IdRow IdMessagesTab::AddRow(QGridLayout* grid, int row, const QString& caption,
                                            const char* name) {
     IdRow id;

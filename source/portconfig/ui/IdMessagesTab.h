@@ -15,6 +15,7 @@ class IdMessagesTab final : public RadioPropsTab {
 
 public:
     IdMessagesTab(RadioTabContext& context, const RadioPropsHooks& hooks, QWidget* parent);
+    ~IdMessagesTab() override;
 
     void Refresh(bool port_changed) override;
 

@@ -124,6 +124,14 @@ TMacroEditor::TMacroEditor(const DeviceMirror& mirror, CommandEncoder& encoder, 
     connect(bDone, &QPushButton::clicked, this, &TMacroEditor::bDoneClick);
 }
 
+// The edits lose the focus while the window goes: their commit must not reach it any more.
+TMacroEditor::~TMacroEditor() {
+    for (const LinePair& pair : lines_) {
+        disconnect(pair.command, nullptr, this, nullptr);
+        disconnect(pair.data, nullptr, this, nullptr);
+    }
+}
+
 void TMacroEditor::ShowMacro(int macro_number) {
     macro_number_filter_->ShowText(QString::number(std::clamp(macro_number, 0, 999)));
     exec();

@@ -27,6 +27,7 @@ public:
     // The sink is the link whose sending is switched off while the window redraws.
     TMacroEditor(const DeviceMirror& mirror, CommandEncoder& encoder, CommandSink& sink,
                  QWidget* parent = nullptr);
+    ~TMacroEditor() override;
 
     void ShowModal() { exec(); }
     // Opens the window modally on the given macro (the identification and courtesy-beep
