@@ -1,6 +1,8 @@
 // CommandEncoder: one operation per gateway change, each building its command text.
 #include "source/encoder/CommandEncoder.h"
 
+#include "zir_345/destinations.h"
+
 #include "source/encoder/DestinationRecord.h"
 #include "zir_345/internal_error.h"
 
@@ -179,11 +181,13 @@ void CommandEncoder::SetReceiverAccess(int port_number,
     Send(zircommands::ReceiverAccessCommand(port_number, conditions));
 }
 
-void CommandEncoder::SetActiveLevels(int port_number, bool cor_active_high, bool ctcss_active_high) {
+void CommandEncoder::SetActiveLevels(int port_number, bool cor_active_high,
+                                     bool ctcss_active_high) {
     Send(zircommands::ActiveLevelsCommand(port_number, cor_active_high, ctcss_active_high));
 }
 
-void CommandEncoder::SendLevelIfChanged(int port_number, int which, int flag, int level, bool changed) {
+void CommandEncoder::SendLevelIfChanged(int port_number, int which, int flag, int level,
+                                        bool changed) {
     if (changed) {
         Send(FormatCommand("N200 %02d %d %d %d", port_number, which, flag, level));
     }
@@ -193,8 +197,9 @@ void CommandEncoder::SetRxLevel(int port_number, bool agc_flag, int level) {
     if (!PortNumberIsValid(port_number)) {
         return;
     }
-    const bool changed = static_cast<std::int64_t>(level) != mirror_.RxAudioLevel(port_number - 1) ||
-                         agc_flag != PortBit(mirror_.RxAgcEnabledMask(), port_number - 1);
+    const bool changed =
+        static_cast<std::int64_t>(level) != mirror_.RxAudioLevel(port_number - 1) ||
+        agc_flag != PortBit(mirror_.RxAgcEnabledMask(), port_number - 1);
     SendLevelIfChanged(port_number, 0, agc_flag ? 1 : 0, level, changed);
 }
 
@@ -202,8 +207,9 @@ void CommandEncoder::SetTxLevel(int port_number, bool line_level, int level) {
     if (!PortNumberIsValid(port_number)) {
         return;
     }
-    const bool changed = static_cast<std::int64_t>(level) != mirror_.TxAudioLevel(port_number - 1) ||
-                         line_level != PortBit(mirror_.TxLineNotMicLevelMask(), port_number - 1);
+    const bool changed =
+        static_cast<std::int64_t>(level) != mirror_.TxAudioLevel(port_number - 1) ||
+        line_level != PortBit(mirror_.TxLineNotMicLevelMask(), port_number - 1);
     SendLevelIfChanged(port_number, 1, line_level ? 1 : 0, level, changed);
 }
 
@@ -215,8 +221,9 @@ void CommandEncoder::SetToneLevel(int port_number, int level) {
 
 void CommandEncoder::SetVoxThreshold(int port_number, int threshold) {
     if (PortNumberIsValid(port_number)) {
-        SendLevelIfChanged(port_number, 3, 1, threshold,
-                           static_cast<std::int64_t>(threshold) != mirror_.VoxThreshold(port_number - 1));
+        SendLevelIfChanged(
+            port_number, 3, 1, threshold,
+            static_cast<std::int64_t>(threshold) != mirror_.VoxThreshold(port_number - 1));
     }
 }
 
@@ -552,13 +559,18 @@ void CommandEncoder::SetCommandSecurityLevel(int command, int level) {
     Send(FormatCommand("N190 %03d %01d", command, level));
 }
 
-void CommandEncoder::SetCommandReceivers(int command, std::string_view receivers) {
-    if (!FieldTextAccepted("SetCommandReceivers", "command receivers", receivers)) {
-        return;
+// The block-all and the unblock only work as a pair: both go only when the gateway will take the
+// list, or the command would be left blocked for every receiver.
+bool CommandEncoder::SetCommandReceivers(int command, std::string_view receivers) {
+    std::uint16_t mask = 0;
+    if (!ConvertPortsEnabledTextToMask(receivers, &mask) ||
+        !FieldTextAccepted("SetCommandReceivers", "command receivers", receivers)) {
+        return false;
     }
     const std::string text(receivers);
     Send(FormatCommand("N130 00 %03d %03d \"01-%02d\"", command, command, kPortsInReceiversText));
     Send(FormatCommand("N131 00 %03d %03d \"%s\"", command, command, text.c_str()));
+    return true;
 }
 
 // --- IO ---

@@ -17,8 +17,8 @@
 class PersistenceBuffer;
 
 // Ports are named by what they count: port_number is 1-based (as written in most command fields),
-// port_index is 0-based and gets 1 added where the command writes a port. Operator texts that would end
-// their field or the command are refused through the EncoderErrorSink; nothing is sent then.
+// port_index is 0-based and gets 1 added where the command writes a port. Operator texts that would
+// end their field or the command are refused through the EncoderErrorSink; nothing is sent then.
 class CommandEncoder final : public ConnectionCommands {
 public:
     enum class TimerKind {
@@ -57,7 +57,8 @@ public:
     // Radio port settings.
     void SetRadioName(int port_number, std::string_view name);
     void SetRadioDescription(int port_index, std::string_view description);
-    void SetReceiverAccess(int port_number, const zircommands::ReceiverAccessConditions& conditions);
+    void SetReceiverAccess(int port_number,
+                           const zircommands::ReceiverAccessConditions& conditions);
     void SetActiveLevels(int port_number, bool cor_active_high, bool ctcss_active_high);
     // agc_flag is compared with the port's rx_agc_enabled bit as is (bit set = flag 1); the
     // window passes 1 minus its AGC box and shows the box from the same bit.
@@ -129,7 +130,8 @@ public:
     void SetActionLevels(std::uint32_t user_actions, std::uint32_t admin_actions);
     void SetCommandCode(int command, std::string_view code);
     void SetCommandSecurityLevel(int command, int level);
-    void SetCommandReceivers(int command, std::string_view receivers);
+    // False, and nothing sent, for a text that is not a list of ports 1 to 12 ("1,3-5").
+    bool SetCommandReceivers(int command, std::string_view receivers);
 
     // IO.
     void SetOutputOn(int output_index);

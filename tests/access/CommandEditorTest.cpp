@@ -41,12 +41,13 @@ TEST_F(CommandEditorTest, ShowsTheCommandFromTheMirrorAndSendsNothing) {
     EXPECT_TRUE(sink.SendingEnabled());
 }
 
-TEST_F(CommandEditorTest, TypingANameSendsEveryIntermediateText) {
+TEST_F(CommandEditorTest, ANameIsSentOnceWhenCommitted) {
     Name()->clear();
     sink.sent.clear();
     QTest::keyClicks(Name(), "1*A");
-    EXPECT_EQ(SentTexts(),
-              (std::vector<std::string>{"N010 012 \"1\"", "N010 012 \"1*\"", "N010 012 \"1*A\""}));
+    EXPECT_TRUE(sink.sent.empty()) << "no half-typed name";
+    QTest::keyClick(Name(), Qt::Key_Return);
+    EXPECT_EQ(SentTexts(), (std::vector<std::string>{"N010 012 \"1*A\""}));
 }
 
 TEST_F(CommandEditorTest, NonDtmfKeysAskFirstAndASeventhCharacterIsRefusedSilently) {
@@ -66,34 +67,47 @@ TEST_F(CommandEditorTest, NonDtmfKeysAskFirstAndASeventhCharacterIsRefusedSilent
     EXPECT_EQ(message_boxes.texts.size(), 2u);
     QTest::keyClicks(Name(), " ");
     EXPECT_EQ(message_boxes.texts.size(), 2u);
+    QTest::keyClick(Name(), Qt::Key_Return);
     EXPECT_EQ(SentTexts().back(), "N010 012 \"d12345\"");
 }
 
-TEST_F(CommandEditorTest, TypingReceiversSendsThePairForEveryChange) {
+// The block-all and the unblock go once, on commit, and only for a list the gateway takes: a
+// port outside 1 to 12 is refused with the reason and sends neither.
+TEST_F(CommandEditorTest, ReceiversGoOnCommitAsOnePairTheGatewayTakes) {
     editor.eAllowForRXEnter();
-    Receivers()->clear();
+    Receivers()->selectAll();
+    QTest::keyClick(Receivers(), Qt::Key_Backspace);
     sink.sent.clear();
     sink.wire.clear();
+    QTest::keyClicks(Receivers(), "1,99");
+    QTest::keyClick(Receivers(), Qt::Key_Return);
+    EXPECT_TRUE(sink.sent.empty());
+    ASSERT_EQ(message_boxes.texts.size(), 1u);
+    EXPECT_TRUE(message_boxes.texts[0].contains("\"1,99\" is not a list of receiver ports"))
+        << message_boxes.texts[0].toStdString();
+    EXPECT_EQ(Receivers()->text(), "1,3-11") << "the gateway's list again";
+
+    Receivers()->selectAll();
     QTest::keyClicks(Receivers(), "1,3-5x ");
-    std::vector<std::string> expected;
-    for (const char* text : {"1", "1,", "1,3", "1,3-", "1,3-5"}) {
-        expected.push_back("N130 00 012 012 \"01-12\"");
-        expected.push_back(std::string("N131 00 012 012 \"") + text + "\"");
-    }
-    EXPECT_EQ(SentTexts(), expected);
+    EXPECT_TRUE(sink.sent.empty());
+    QTest::keyClick(Receivers(), Qt::Key_Return);
+    EXPECT_EQ(SentTexts(),
+              (std::vector<std::string>{"N130 00 012 012 \"01-12\"", "N131 00 012 012 \"1,3-5\""}));
     // On the wire each command of the pair is framed and followed by its sequence request.
-    EXPECT_TRUE(sink.wire.ends_with(
-        "!N130 00 012 012 \"01-12\"!N236 11!!N131 00 012 012 \"1,3-5\"!N236 12!"))
-        << sink.wire;
+    EXPECT_TRUE(sink.wire.starts_with("!N130 00 012 012 \"01-12\"!N236 ")) << sink.wire;
+    EXPECT_NE(sink.wire.find("!!N131 00 012 012 \"1,3-5\"!N236 "), std::string::npos) << sink.wire;
 }
 
 TEST_F(CommandEditorTest, AReceiverEditIsNotOverwrittenUntilItEnds) {
     editor.eAllowForRXEnter();
-    Receivers()->setText("2-");
+    Receivers()->selectAll();
+    QTest::keyClicks(Receivers(), "2-");
     editor.RefreshCommandSettings();
     EXPECT_EQ(Receivers()->text(), "2-");
-    editor.eAllowForRXExit();
+    editor.eAllowForRXExit();  // leaving commits: "2-" is refused, the gateway's list returns
     EXPECT_EQ(Receivers()->text(), "1,3-11");
+    EXPECT_EQ(message_boxes.texts.size(), 1u);
+    EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(CommandEditorTest, TheSpinnerEndsAReceiverEditBeforeMoving) {
@@ -109,7 +123,8 @@ TEST_F(CommandEditorTest, TheSpinnerEndsAReceiverEditBeforeMoving) {
 }
 
 TEST_F(CommandEditorTest, LeavingAnEmptyNameNamesTheCommandAfterItsNumber) {
-    Name()->clear();
+    Name()->selectAll();
+    QTest::keyClick(Name(), Qt::Key_Backspace);
     sink.sent.clear();
     editor.eNameExit();
     EXPECT_EQ(Name()->text(), "12");

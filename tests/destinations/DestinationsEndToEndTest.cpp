@@ -124,6 +124,7 @@ private slots:
         TakeDestinationCommands();
         Editor().RadioChannelNumberEdit->selectAll();
         QTest::keyClicks(Editor().RadioChannelNumberEdit, "7");
+        QTest::keyClick(Editor().RadioChannelNumberEdit, Qt::Key_Return);  // sent on commit
         QTRY_COMPARE_WITH_TIMEOUT(GatewayDestination(kChannelDestination).value("ch").toInt(), 7,
                                   kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(CaughtUp(), kWaitMs);

@@ -604,8 +604,6 @@ const std::vector<RefusedCase> kRefusedOperations = {
     {"Password", [](auto& e, const auto& t) { e.SetPassword(1, t); }, "SetPassword", "password"},
     {"CommandCode", [](auto& e, const auto& t) { e.SetCommandCode(35, t); }, "SetCommandCode",
      "command code"},
-    {"CommandReceivers", [](auto& e, const auto& t) { e.SetCommandReceivers(35, t); },
-     "SetCommandReceivers", "command receivers"},
     {"ProgrammingCode", [](auto& e, const auto& t) { e.SetProgrammingCode(t); },
      "SetProgrammingCode", "programming code"},
     {"VoipAddress", [](auto& e, const auto& t) { e.SetVoipStream(true, t); }, "SetVoipStream",
@@ -657,12 +655,25 @@ TEST_P(RefusedText, NothingSentAndTheOperatorIsTold) {
 // "+" is an ordinary character; it matters to the link only while old firmware is flashed.
 TEST_P(RefusedText, OrdinaryTextWithBlanksSemicolonsPlusAndHighBytesIsSent) {
     GetParam().operation(encoder, "A b;c+1 \xE9");
-    EXPECT_EQ(sink.sent.size(), GetParam().operation_name == "SetCommandReceivers" ? 2u : 1u);
+    EXPECT_EQ(sink.sent.size(), 1u);
     EXPECT_TRUE(errors.refusals.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(QuotedAndFreeTexts, RefusedText, testing::ValuesIn(kRefusedOperations),
                          [](const auto& info) { return info.param.name; });
+
+// The block-all and the unblock go only as a pair the gateway takes: a list with a port outside
+// 1 to 12, or that is no list, sends neither (the command would stay blocked everywhere).
+class CommandReceivers : public EncoderFixture, public testing::Test {};
+
+TEST_F(CommandReceivers, GoOnlyAsAPairTheGatewayTakes) {
+    for (const char* refused : {"1,99", "0", "x", "1-", "A b;c", "1,\"2"}) {
+        EXPECT_FALSE(encoder.SetCommandReceivers(35, refused)) << refused;
+    }
+    EXPECT_TRUE(sink.wire.empty());
+    EXPECT_TRUE(encoder.SetCommandReceivers(35, "01-03, 12"));
+    EXPECT_EQ(sink.sent.size(), 2u);
+}
 
 // --- What reaches the wire ---
 

@@ -217,9 +217,9 @@ TEST_P(AnyGesture, NeverHandsOnAValueTheFieldRefuses) {
     }
 }
 
+// A character Latin-1 cannot hold may reach the handler: the window refuses it with the reason.
 bool NameSendable(const QString& text, double) {
-    return text.size() <= 9 && !text.contains(';') && !text.contains('"') &&
-           std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    return text.size() <= 9 && !text.contains(';') && !text.contains('"');
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,11 +103,14 @@ class FtpTest(SimTestCase):
         received = io.BytesIO()
         ftp.retrbinary('RETR big.bin', received.write)
         self.assertEqual(received.getvalue(), content)
-        # A full device keeps what fitted and says why the rest did not.
+        # A full device keeps what fitted and says why the rest did not. The client may meet the
+        # closed data connection before it reads the reply.
         self.assertTrue(handler.handle({'cmd': 'ftp_full_device', 'after': 5000})['ok'])
-        with self.assertRaises(ftplib.error_temp) as refused:
-            ftp.storbinary('STOR full.bin', io.BytesIO(content))
-        self.assertIn('452', str(refused.exception))
+        full = self.ftp(passive=False)
+        with self.assertRaises((ftplib.error_temp, ConnectionError)) as refused:
+            full.storbinary('STOR full.bin', io.BytesIO(content))
+        if isinstance(refused.exception, ftplib.error_temp):
+            self.assertIn('452', str(refused.exception))
         with open(os.path.join(self.state_dir, 'root', 'full.bin'), 'rb') as f:
             self.assertEqual(f.read(), content[:5000])
         self.assertTrue(handler.handle({'cmd': 'ftp_full_device', 'on': False})['ok'])

@@ -107,9 +107,9 @@ TCommandEditor::TCommandEditor(const CommandSettingsSource& commands, CommandEnc
     connect(eCmdNum, &QLineEdit::editingFinished, this, &TCommandEditor::eCmdNumExit);
     connect(UpDownCmdNumUp, &QToolButton::clicked, this, [this] { UpDownCmdNumClick(+1); });
     connect(UpDownCmdNumDown, &QToolButton::clicked, this, [this] { UpDownCmdNumClick(-1); });
-    connect(eName, &QLineEdit::textChanged, this, &TCommandEditor::eNameChange);
+    // The name and the receivers are sent once, when the operator commits them.
     connect(eName, &QLineEdit::editingFinished, this, &TCommandEditor::eNameExit);
-    connect(eAllowForRX, &QLineEdit::textChanged, this, &TCommandEditor::eAllowForRXChange);
+    connect(eAllowForRX, &QLineEdit::editingFinished, this, &TCommandEditor::eAllowForRXCommit);
     connect(drpdwnSecurityLevel, &QComboBox::activated, this,
             &TCommandEditor::drpdwnSecurityLevelSelect);
     connect(bDone, &QPushButton::clicked, this, &QDialog::accept);
@@ -128,12 +128,12 @@ void TCommandEditor::Fill() {
     DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
     const CommandEditorValues values = CommandEditorValuesFor(commands_.Command(command_number_));
     const QString name = FromGatewayText(values.name);
-    if (eName->text() != name) {
+    if (!eName->isModified() && eName->text() != name) {
         const QSignalBlocker blocker(eName);
         eName->setText(name);
     }
     const QString receivers = FromGatewayText(values.receivers);
-    if (!editing_receivers_ && eAllowForRX->text() != receivers) {
+    if (!eAllowForRX->isModified() && eAllowForRX->text() != receivers) {
         const QSignalBlocker blocker(eAllowForRX);
         eAllowForRX->setText(receivers);
     }
@@ -239,33 +239,44 @@ void TCommandEditor::eNameChange(const QString& text) {
 }
 
 void TCommandEditor::eNameExit() {
+    if (!eName->isModified()) {
+        return;
+    }
+    eName->setModified(false);
     if (eName->text().isEmpty()) {
         // A command needs a name: it is named after its number.
         eName->setText(QString::number(command_number_));
     }
+    eNameChange(eName->text());
 }
 
 void TCommandEditor::eAllowForRXEnter() {
     editing_receivers_ = true;
 }
 
-void TCommandEditor::eAllowForRXChange(const QString& text) {
-    if (filling_) {
+void TCommandEditor::eAllowForRXCommit() {
+    if (!eAllowForRX->isModified()) {
         return;
     }
+    eAllowForRX->setModified(false);
+    const QString text = eAllowForRX->text();
     const auto receivers = ToGatewayText(text);
     if (!receivers) {
         ShowRefusedText(this, "command receivers", NotLatin1Reason(*FirstNonLatin1Character(text)));
-        return;
+    } else if (!encoder_.SetCommandReceivers(command_number_, *receivers)) {
+        ShowRefusedText(this, "command receivers",
+                        "\"" + text + "\" is not a list of receiver ports 1 to 12 such as 1,3-5");
     }
-    encoder_.SetCommandReceivers(command_number_, *receivers);
+    Fill();
 }
 
+// Leaving the receivers commits them.
 void TCommandEditor::eAllowForRXExit() {
     if (!editing_receivers_) {
         return;
     }
     editing_receivers_ = false;
+    eAllowForRXCommit();
     Fill();
 }
 

@@ -34,7 +34,7 @@ public:
     void eNameChange(const QString& text);
     void eNameExit();
     void eAllowForRXEnter();
-    void eAllowForRXChange(const QString& text);
+    void eAllowForRXCommit();
     void eAllowForRXExit();
     void drpdwnSecurityLevelSelect(int index);
 

@@ -179,16 +179,11 @@ void LineEditFilter::TextEdited() {
     }
 }
 
-// A character Latin-1 cannot hold reaches the filters as 0x01, which none of them takes.
+// A character Latin-1 cannot hold reaches the filters as "?": the window's handler refuses it
+// with the reason (the gateway's text is 8-bit).
 EditState LineEditFilter::StateOfEdit() const {
     EditState state;
-    QString text = edit_->text();
-    for (QChar& character : text) {
-        if (character.unicode() > 0xFF) {
-            character = QChar(0x01);
-        }
-    }
-    state.text = text.toLatin1().toStdString();
+    state.text = edit_->text().toLatin1().toStdString();
     state.caret = edit_->cursorPosition();
     state.selection_length = static_cast<int>(edit_->selectedText().size());
     return state;
