@@ -247,6 +247,24 @@ void Commit(AdvancedRadioPropsFixture& f, const char* edit) {
     QTest::keyClick(f.Find<QLineEdit>(edit), Qt::Key_Return);
 }
 
+// Levels a gateway reports outside 0..100 show as they are, marked; an arrow never moves such a
+// value the wrong way (up from 65535 sends nothing; down goes to 100).
+TEST(AudioLevelsOutOfRange, ShowAsReportedAndArrowsNeverMoveTheWrongWay) {
+    AdvancedRadioPropsFixture f;
+    f.link.Report("[tx_audio_level]\ni[0]=65535\n[rx_audio_level]\ni[0]=4294967295\n");
+    f.Open(0, Tab::kAudioLevelsTab);
+    f.link.Take();
+    EXPECT_EQ(Text(f, "eTxGain"), "65535 (out of range)");
+    EXPECT_EQ(Text(f, "eRxGain"), "4294967295 (out of range)");
+    f.Find<QToolButton>("UpDownTxGainUp")->click();
+    f.Find<QToolButton>("UpDownRxGainUp")->click();
+    EXPECT_TRUE(f.link.Take().empty());
+    f.Find<QToolButton>("UpDownTxGainDown")->click();
+    const std::vector<std::string> sent = f.link.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].starts_with("N200 01 1 ") && sent[0].ends_with(" 100")) << sent[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AdvancedRadioProps, Control,
     testing::Values(

@@ -92,17 +92,28 @@ void AudioLevelsTab::WindowShown() {
     lblRxLevel->setText("RX Audio Level (Adjust to 40%) :");
 }
 
-void AudioLevelsTab::ShowLevel(LevelEdit& level, int value, bool port_changed) {
+namespace {
+
+// A reported value outside 0..100 is shown as it is and marked, never wrapped or clamped.
+QString LevelText(long long value) {
+    return value >= 0 && value <= kMaxLevel ? QString::number(value)
+                                            : QString("%1 (out of range)").arg(value);
+}
+
+}  // namespace
+
+void AudioLevelsTab::ShowLevel(LevelEdit& level, long long value, bool port_changed) {
     // The arrows step from what the box shows: a typed value keeps its own position.
     if (OperatorIsTyping(level.edit, port_changed)) {
         return;
     }
     level.updown->SetPosition(value);
-    if (level.edit->text() == QString::number(value)) {
+    const QString text = LevelText(value);
+    if (level.edit->text() == text) {
         return;
     }
     const int caret = level.edit->cursorPosition();
-    level.filter->ShowText(QString::number(value));
+    level.filter->ShowText(text);
     level.edit->setCursorPosition(caret);
 }
 
@@ -112,10 +123,10 @@ void AudioLevelsTab::Refresh(bool port_changed) {
         return;
     }
     const DeviceMirror& mirror = Mirror();
-    ShowLevel(tx_gain_, static_cast<int>(mirror.tx_audio_level[port_index]), port_changed);
+    ShowLevel(tx_gain_, mirror.tx_audio_level[port_index], port_changed);
     ShowLevel(tone_gain_, mirror.tone_level0[port_index], port_changed);
     ShowLevel(voice_gain_, mirror.voice_gain[port_index], port_changed);
-    ShowLevel(rx_gain_, static_cast<int>(mirror.rx_audio_level[port_index]), port_changed);
+    ShowLevel(rx_gain_, mirror.rx_audio_level[port_index], port_changed);
     // The receive level command carries 1 minus this box and the gateway stores that flag in
     // rx_agc_enabled, so the box shows the bit's opposite: a level change then leaves the
     // gateway's setting as it is instead of flipping it.

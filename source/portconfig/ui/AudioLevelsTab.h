@@ -34,7 +34,7 @@ private:
     };
     LevelEdit AddLevel(QGridLayout* grid, int row, const QString& caption, const char* name,
                        void (AudioLevelsTab::*accepted)(int));
-    void ShowLevel(LevelEdit& level, int value, bool port_changed);
+    void ShowLevel(LevelEdit& level, long long value, bool port_changed);
 
     LevelEdit tx_gain_;
     LevelEdit tone_gain_;

@@ -46,14 +46,20 @@ UpDownButtons::UpDownButtons(const QString& name, int min, int max,
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void UpDownButtons::SetPosition(int position) {
-    position_ = std::clamp(position, min_, max_);
+void UpDownButtons::SetPosition(long long position) {
+    position_ = position;
 }
 
+// A step moves only the way its arrow points: from a value above the range, down goes to the
+// range's top and up does nothing (clamping would lower the value).
 void UpDownButtons::Step(int delta) {
-    position_ = std::clamp(position_ + delta, min_, max_);
+    const long long target = std::clamp<long long>(position_ + delta, min_, max_);
+    if ((delta > 0 && target <= position_) || (delta < 0 && target >= position_)) {
+        return;
+    }
+    position_ = target;
     if (on_click_) {
-        on_click_(position_);
+        on_click_(static_cast<int>(position_));
     }
 }
 

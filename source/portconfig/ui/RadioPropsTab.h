@@ -78,8 +78,9 @@ public:
     UpDownButtons(const QString& name, int min, int max, std::function<void(int)> on_click,
                   QWidget* parent);
 
-    void SetPosition(int position);
-    int Position() const { return position_; }
+    // The value shown, kept as it is even outside min..max (a gateway may report such a value).
+    void SetPosition(long long position);
+    long long Position() const { return position_; }
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
 
@@ -88,7 +89,7 @@ private:
 
     int min_;
     int max_;
-    int position_ = 0;
+    long long position_ = 0;
     std::function<void(int)> on_click_;
     QToolButton* up_;
     QToolButton* down_;
