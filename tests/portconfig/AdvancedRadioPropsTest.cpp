@@ -247,6 +247,33 @@ void Commit(AdvancedRadioPropsFixture& f, const char* edit) {
     QTest::keyClick(f.Find<QLineEdit>(edit), Qt::Key_Return);
 }
 
+// A timer box the operator emptied shows the next port's value when the port changes; a box that
+// only has the focus follows the gateway, and its arrows step from what it shows.
+TEST(TimersFollowTheGateway, AnEmptiedBoxOnAPortChangeAndAFocusedBoxNotTypedIn) {
+    AdvancedRadioPropsFixture f;
+    f.Open(0, Tab::kTimersTab);
+    f.window.show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    auto* mini_hang = f.Find<QLineEdit>("eMiniHangTime");
+    mini_hang->setFocus();
+    mini_hang->selectAll();
+    QTest::keyClick(mini_hang, Qt::Key_Backspace);
+    ASSERT_EQ(mini_hang->text(), "");
+    f.Open(1, Tab::kTimersTab);
+    EXPECT_EQ(mini_hang->text(), "0.00");
+
+    f.Open(0, Tab::kTimersTab);
+    mini_hang->setFocus();
+    ASSERT_TRUE(mini_hang->hasFocus());
+    f.link.Take();
+    f.link.Report("[timers]\ni[63]={rst=0x0384}\n");  // the gateway now holds 9.00 s
+    f.window.Refresh();
+    EXPECT_EQ(mini_hang->text(), "9.00");
+    f.Find<QToolButton>("UpDownMiniHangTimeUp")->click();
+    EXPECT_EQ(f.link.Take(), std::vector<std::string>{"N020 063 901"});
+}
+
 // Levels a gateway reports outside 0..100 show as they are, marked; an arrow never moves such a
 // value the wrong way (up from 65535 sends nothing; down goes to 100).
 TEST(AudioLevelsOutOfRange, ShowAsReportedAndArrowsNeverMoveTheWrongWay) {
