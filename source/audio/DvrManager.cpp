@@ -1,6 +1,7 @@
 // The DVR track manager's operations; see DvrManager.h.
 #include "source/audio/DvrManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -68,23 +69,22 @@ void DvrManager::RunOperation(Body&& body) {
         return;
     }
     busy_ = true;
-    cancelled_ = false;
-    window_closed_ = false;
+    stop_ = Stop::kNone;
     window_.ShowBusy(true);
     try {
         body();
     } catch (const std::exception& error) {
         // Aborted for the connection manager's disconnect or a closed window: nothing for the
         // operator to read.
-        if (window_closed_ || disconnect_when_done_) {
-        } else if (cancelled_) {
+        if (stop_ == Stop::kWindowClosed || disconnect_when_done_) {
+        } else if (stop_ == Stop::kCancelled) {
             window_.ShowMessage(kDvrCancelledText);
         } else {
             window_.ShowMessage(error.what());
         }
     }
     busy_ = false;
-    if (!window_closed_) {
+    if (stop_ != Stop::kWindowClosed) {
         window_.ShowBusy(false);
     }
     if (std::exchange(disconnect_when_done_, false)) {
@@ -95,25 +95,17 @@ void DvrManager::RunOperation(Body&& body) {
 // A failure caused by the abort for the connection manager's disconnect ends the whole operation
 // instead of leading to a fallback view.
 void DvrManager::ThrowIfStopping() const {
-    if (disconnect_when_done_ || cancelled_ || window_closed_) {
+    if (disconnect_when_done_ || stop_ != Stop::kNone) {
         throw;
     }
 }
 
-void DvrManager::CancelOperation() {
+// A closed window outranks a cancel: with the window gone, not even the cancel is reported.
+void DvrManager::StopOperation(Stop why) {
     if (!busy_) {
         return;
     }
-    cancelled_ = true;
-    a_.Abort();
-    b_.Abort();
-}
-
-void DvrManager::WindowClosed() {
-    if (!busy_) {
-        return;
-    }
-    window_closed_ = true;
+    stop_ = std::max(stop_, why);
     a_.Abort();
     b_.Abort();
 }

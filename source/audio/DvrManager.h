@@ -113,9 +113,9 @@ public:
     void EditorButton(bool right_button, const std::optional<std::string>& local_file);
 
     // The window's Cancel: ends the running operation, which reports only that it was cancelled.
-    void CancelOperation();
+    void CancelOperation() { StopOperation(Stop::kCancelled); }
     // The window closes: a running operation ends, and nothing of it is shown any more.
-    void WindowClosed();
+    void WindowClosed() { StopOperation(Stop::kWindowClosed); }
 
     // For the connection manager.
     bool HasOpenFtpConnection() const;
@@ -165,6 +165,8 @@ private:
     std::uint64_t bar_maximum_ = 0;
     bool busy_ = false;
     bool disconnect_when_done_ = false;
-    bool cancelled_ = false;      // the running operation was cancelled by the operator
-    bool window_closed_ = false;  // the window closed while the operation ran
+    // Why the running operation was stopped by the window, if it was.
+    enum class Stop { kNone, kCancelled, kWindowClosed };
+    void StopOperation(Stop why);
+    Stop stop_ = Stop::kNone;
 };

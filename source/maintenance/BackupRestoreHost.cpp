@@ -37,3 +37,19 @@ void CloseGatewaySession(FtpClient& ftp) {
         // The session is closed either way.
     }
 }
+
+CancellableOutcome RunCancellable(FtpClient& ftp, BackupRestoreHost& host, const std::string& what,
+                                  const std::function<void()>& transfer) {
+    CancellableOutcome outcome;
+    host.TransferStarted(what, [&ftp, &outcome] {
+        outcome.cancelled = true;
+        ftp.Abort();
+    });
+    try {
+        transfer();
+    } catch (const FtpError& error) {
+        outcome.failure = error.what();
+    }
+    host.TransferEnded();
+    return outcome;
+}

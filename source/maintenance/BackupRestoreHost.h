@@ -58,4 +58,14 @@ using VerboseLog = std::function<void(const std::string&)>;
 bool ConnectToGateway(FtpClient& ftp, BackupRestoreHost& host, const VerboseLog& log);
 // Closes the session whatever state it is in; a dropped connection is not worth a message here.
 void CloseGatewaySession(FtpClient& ftp);
+
+// How a transfer run with the host's Cancel on offer ended.
+struct CancellableOutcome {
+    std::optional<std::string> failure;  // the FTP client's error text, if it failed
+    bool cancelled = false;              // the operator clicked Cancel (counts only on failure)
+};
+// Runs transfer (an FTP client call that throws FtpError) while the host shows what runs and
+// offers Cancel, which aborts ftp.
+CancellableOutcome RunCancellable(FtpClient& ftp, BackupRestoreHost& host, const std::string& what,
+                                  const std::function<void()>& transfer);
 FtpConnectionSettings GatewayFtpSettings(const GatewayFtpAccount& account);

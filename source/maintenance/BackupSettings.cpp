@@ -51,20 +51,14 @@ SettingsBackup::Outcome SettingsBackup::Download(const std::string& target) {
     if (fs::exists(target)) {
         return Outcome::kFailed;
     }
-    bool cancelled = false;
-    host_.TransferStarted("Backing up the gateway's settings...", [this, &cancelled] {
-        cancelled = true;
-        ftp_.Abort();
-    });
-    Outcome outcome = Outcome::kSaved;
-    try {
-        ftp_.Download(kRemoteSettingsFile, target);
-    } catch (const FtpError& error) {
-        if (log_) {
-            log_(error.what());
-        }
-        outcome = cancelled ? Outcome::kCancelled : Outcome::kFailed;
+    const CancellableOutcome outcome =
+        RunCancellable(ftp_, host_, "Backing up the gateway's settings...",
+                       [this, &target] { ftp_.Download(kRemoteSettingsFile, target); });
+    if (!outcome.failure) {
+        return Outcome::kSaved;
     }
-    host_.TransferEnded();
-    return outcome;
+    if (log_) {
+        log_(*outcome.failure);
+    }
+    return outcome.cancelled ? Outcome::kCancelled : Outcome::kFailed;
 }

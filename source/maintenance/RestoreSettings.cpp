@@ -70,20 +70,14 @@ bool SettingsRestore::PutInPlace(const std::string& local_path) {
             return false;
         }
     };
-    bool cancelled = false;
-    host_.TransferStarted("Restoring the gateway's settings...", [this, &cancelled] {
-        cancelled = true;
-        ftp_.Abort();
-    });
-    try {
-        ftp_.Upload(local_path, kRemoteSettingsIncoming);
-    } catch (const FtpError& error) {
-        host_.TransferEnded();
+    const CancellableOutcome upload =
+        RunCancellable(ftp_, host_, "Restoring the gateway's settings...",
+                       [this, &local_path] { ftp_.Upload(local_path, kRemoteSettingsIncoming); });
+    if (upload.failure) {
         quietly([this] { ftp_.Delete(kRemoteSettingsIncoming); });
-        host_.ShowMessage(cancelled ? kRestoreCancelledText : error.what());
+        host_.ShowMessage(upload.cancelled ? kRestoreCancelledText : *upload.failure);
         return false;
     }
-    host_.TransferEnded();
     // No current file (a gateway never saved) is no reason to stop.
     const bool moved_aside =
         quietly([this] { ftp_.Rename(kRemoteSettingsFile, kRemoteSettingsBackup); });

@@ -24,45 +24,39 @@ FirstLine FirstLineOf(const DeviceMirror& mirror, int macro_number) {
     return {true, parser.command(), std::string(parser.data_text())};
 }
 
-std::string CwTextOfLine(const FirstLine& line) {
+// The ID a first line holds, or the placeholder standing in for it (same_as_port1 left clear).
+IdText CwTextOfLine(const FirstLine& line) {
     if (!line.present) {
-        return kClickHereToSet;
+        return {kClickHereToSet, false, true};
     }
-    return line.command == MACRO_COMMAND_SEND_CW ? line.data : kAdvancedFormat;
+    if (line.command != MACRO_COMMAND_SEND_CW) {
+        return {kAdvancedFormat, false, true};
+    }
+    return {line.data};
 }
 
-std::string VoiceTextOfLine(const FirstLine& line) {
+IdText VoiceTextOfLine(const FirstLine& line) {
     if (!line.present || line.command != MACRO_COMMAND_SPEAK_TEXT) {
-        return kAdvancedFormat;
+        return {kAdvancedFormat, false, true};
     }
     const std::size_t bracket = line.data.find(']');
-    return bracket == std::string::npos ? line.data : line.data.substr(bracket + 1);
-}
-
-bool CwIsPlaceholder(const FirstLine& line) {
-    return !line.present || line.command != MACRO_COMMAND_SEND_CW;
-}
-
-bool VoiceIsPlaceholder(const FirstLine& line) {
-    return !line.present || line.command != MACRO_COMMAND_SPEAK_TEXT;
+    return {bracket == std::string::npos ? line.data : line.data.substr(bracket + 1)};
 }
 
 }  // namespace
 
 IdText CwIdText(const DeviceMirror& mirror, int port_index) {
-    FirstLine line = FirstLineOf(mirror, kCwIdMacroBase + port_index);
+    const FirstLine line = FirstLineOf(mirror, kCwIdMacroBase + port_index);
     const bool same = line.present && line.command == kCwIdMacroBase;
-    if (same) {
-        line = FirstLineOf(mirror, kCwIdMacroBase);
-    }
-    return {CwTextOfLine(line), same, CwIsPlaceholder(line)};
+    IdText text = CwTextOfLine(same ? FirstLineOf(mirror, kCwIdMacroBase) : line);
+    text.same_as_port1 = same;
+    return text;
 }
 
 IdText VoiceIdText(const DeviceMirror& mirror, int port_index) {
-    FirstLine line = FirstLineOf(mirror, kVoiceIdMacroBase + port_index);
+    const FirstLine line = FirstLineOf(mirror, kVoiceIdMacroBase + port_index);
     const bool same = line.present && line.command == kVoiceIdMacroBase;
-    if (same) {
-        line = FirstLineOf(mirror, kVoiceIdMacroBase);
-    }
-    return {VoiceTextOfLine(line), same, VoiceIsPlaceholder(line)};
+    IdText text = VoiceTextOfLine(same ? FirstLineOf(mirror, kVoiceIdMacroBase) : line);
+    text.same_as_port1 = same;
+    return text;
 }

@@ -19,6 +19,7 @@
 #include "source/encoder/CommandEncoder.h"
 #include "source/link/CommandSink.h"
 #include "source/ui/common/GatewayText.h"
+#include "source/ui/common/OperatorEdit.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
 namespace {
@@ -127,16 +128,8 @@ void TCommandEditor::Fill() {
     filling_ = true;
     DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
     const CommandEditorValues values = CommandEditorValuesFor(commands_.Command(command_number_));
-    const QString name = FromGatewayText(values.name);
-    if (!eName->isModified() && eName->text() != name) {
-        const QSignalBlocker blocker(eName);
-        eName->setText(name);
-    }
-    const QString receivers = FromGatewayText(values.receivers);
-    if (!eAllowForRX->isModified() && eAllowForRX->text() != receivers) {
-        const QSignalBlocker blocker(eAllowForRX);
-        eAllowForRX->setText(receivers);
-    }
+    ShowUnlessTyped(eName, FromGatewayText(values.name));
+    ShowUnlessTyped(eAllowForRX, FromGatewayText(values.receivers));
     if (drpdwnSecurityLevel->currentIndex() != values.security_level) {
         const QSignalBlocker blocker(drpdwnSecurityLevel);
         drpdwnSecurityLevel->setCurrentIndex(values.security_level);
@@ -239,10 +232,9 @@ void TCommandEditor::eNameChange(const QString& text) {
 }
 
 void TCommandEditor::eNameExit() {
-    if (!eName->isModified()) {
+    if (!TakeTypedText(eName)) {
         return;
     }
-    eName->setModified(false);
     if (eName->text().isEmpty()) {
         // A command needs a name: it is named after its number.
         eName->setText(QString::number(command_number_));
@@ -255,10 +247,9 @@ void TCommandEditor::eAllowForRXEnter() {
 }
 
 void TCommandEditor::eAllowForRXCommit() {
-    if (!eAllowForRX->isModified()) {
+    if (!TakeTypedText(eAllowForRX)) {
         return;
     }
-    eAllowForRX->setModified(false);
     const QString text = eAllowForRX->text();
     const auto receivers = ToGatewayText(text);
     if (!receivers) {

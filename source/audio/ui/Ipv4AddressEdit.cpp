@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 
 #include "source/audio/VoipAudioFormat.h"
+#include "source/ui/common/OperatorEdit.h"
 
 Ipv4AddressEdit::Ipv4AddressEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(
@@ -18,18 +19,13 @@ bool Ipv4AddressEdit::HasValidAddress() const {
 }
 
 void Ipv4AddressEdit::ShowAddress(const QString& shown) {
-    if (isModified() || text() == shown) {
-        return;
-    }
-    const QSignalBlocker blocker(this);
-    setText(shown);
+    ShowUnlessTyped(this, shown);
 }
 
 void Ipv4AddressEdit::Commit() {
-    if (!isModified()) {
+    if (!TakeTypedText(this)) {
         return;
     }
-    setModified(false);
     if (HasValidAddress()) {
         emit AddressEntered(text());
     } else {

@@ -22,6 +22,7 @@
 #include "source/destinations/ui/NewPageForm.h"
 #include "source/link/CommandSink.h"
 #include "source/ui/common/GatewayText.h"
+#include "source/ui/common/OperatorEdit.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
 using namespace destination_editor;
@@ -63,24 +64,6 @@ char TypedCharacter(const QKeyEvent* key) {
 bool OperatorFocus(const QFocusEvent* focus) {
     return focus->reason() != Qt::ActiveWindowFocusReason &&
            focus->reason() != Qt::PopupFocusReason;
-}
-
-// A redraw never replaces what the operator has typed and not yet committed or cancelled: the
-// edit's modified flag marks that text until a commit or Escape clears it.
-void SetTextKeepingCaret(QLineEdit* edit, const QString& text) {
-    if (edit->isModified()) {
-        return;
-    }
-    if (edit->text() == text) {
-        edit->setModified(false);
-        return;
-    }
-    const QSignalBlocker blocker(edit);
-    const int caret = edit->cursorPosition();
-    edit->setText(text);
-    if (edit->hasFocus()) {
-        edit->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
-    }
 }
 
 void Check(QRadioButton* button) {
@@ -346,27 +329,27 @@ void TIndividualDestForm::Redraw() {
     DisableSendingZirCommandsUntilExitScope_t no_sending(sink_);
     const EditorView view = ViewOfDestination(container_, cursor_.CurrentDestination());
     setWindowTitle(QString::fromStdString(view.caption));
-    SetTextKeepingCaret(CurrentDestinationEdit, QString::fromStdString(view.destination_text));
+    ShowUnlessTyped(CurrentDestinationEdit, QString::fromStdString(view.destination_text));
     Check(view.kind == 1   ? ChannelRadioButton
           : view.kind == 2 ? DirectFrequencyRadioButton
                            : EmptyDestRadioButton);
     if (view.kind == 1 || view.kind == 2) {
-        SetTextKeepingCaret(edtDescription, FromGatewayText(view.description));
+        ShowUnlessTyped(edtDescription, FromGatewayText(view.description));
         QStringList lines;
         for (const std::string& line : view.page_lines) {
             lines << FromGatewayText(line);
         }
         CurrentPageMemo->setPlainText(lines.join('\n'));
-        SetTextKeepingCaret(EnabledForPortsEdit, QString::fromStdString(view.ports_text));
+        ShowUnlessTyped(EnabledForPortsEdit, QString::fromStdString(view.ports_text));
     }
     if (view.kind == 1) {
-        SetTextKeepingCaret(RadioChannelNumberEdit, QString::fromStdString(view.channel_text));
+        ShowUnlessTyped(RadioChannelNumberEdit, QString::fromStdString(view.channel_text));
     }
     if (view.kind == 2) {
-        SetTextKeepingCaret(edtRXFreq, QString::fromStdString(view.rx_frequency_text));
-        SetTextKeepingCaret(edtTXFreq, QString::fromStdString(view.tx_frequency_text));
-        SetTextKeepingCaret(edtCTCSSFreq, QString::fromStdString(view.ctcss_text));
-        SetTextKeepingCaret(edtDCSCode, FromGatewayText(view.dcs_text));
+        ShowUnlessTyped(edtRXFreq, QString::fromStdString(view.rx_frequency_text));
+        ShowUnlessTyped(edtTXFreq, QString::fromStdString(view.tx_frequency_text));
+        ShowUnlessTyped(edtCTCSSFreq, QString::fromStdString(view.ctcss_text));
+        ShowUnlessTyped(edtDCSCode, FromGatewayText(view.dcs_text));
         QRadioButton* const signaling[] = {rbCTCSSOff, rbCTCSS, rbDCS};
         QRadioButton* const direction[] = {rbCTCSSRX, rbCTCSSTX, rbCTCSSBoth};
         QRadioButton* const power[] = {rbVeryLow, rbLow, rbMedium, rbHigh};

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "source/encoder/CommandEncoder.h"
 #include "source/mirror/DeviceMirror.h"
@@ -27,17 +26,17 @@ AudioLevelsTab::AudioLevelsTab(RadioTabContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* transmit = new QGroupBox("Transmit", this);
     auto* tx_grid = new QGridLayout(transmit);
-    tx_gain_ = AddLevel(tx_grid, 0, "Transmit Gain :", "eTxGain", &AudioLevelsTab::eTxGainAccepted);
-    tone_gain_ =
-        AddLevel(tx_grid, 1, "Tone Gain :", "eToneGain", &AudioLevelsTab::eToneGainAccepted);
-    voice_gain_ =
-        AddLevel(tx_grid, 2, "Voice Gain :", "eVoiceGain", &AudioLevelsTab::eVoiceGainAccepted);
+    AddLevel(tx_gain_, tx_grid, 0, "Transmit Gain :", "eTxGain", &AudioLevelsTab::eTxGainAccepted);
+    AddLevel(tone_gain_, tx_grid, 1, "Tone Gain :", "eToneGain",
+             &AudioLevelsTab::eToneGainAccepted);
+    AddLevel(voice_gain_, tx_grid, 2, "Voice Gain :", "eVoiceGain",
+             &AudioLevelsTab::eVoiceGainAccepted);
     tx_grid->setColumnStretch(3, 1);
     layout->addWidget(transmit);
 
     auto* receive = new QGroupBox("Receive", this);
     auto* rx_grid = new QGridLayout(receive);
-    rx_gain_ = AddLevel(rx_grid, 0, "Receive Gain :", "eRxGain", &AudioLevelsTab::eRxGainAccepted);
+    AddLevel(rx_gain_, rx_grid, 0, "Receive Gain :", "eRxGain", &AudioLevelsTab::eRxGainAccepted);
     cbAgc = new QCheckBox("Enable Automatic Gain Control", receive);
     cbAgc->setObjectName("cbAgc");
     rx_grid->addWidget(cbAgc, 1, 0, 1, 4);
@@ -57,33 +56,27 @@ AudioLevelsTab::AudioLevelsTab(RadioTabContext& context, QWidget* parent)
     layout->addStretch();
 }
 
-AudioLevelsTab::LevelEdit AudioLevelsTab::AddLevel(QGridLayout* grid, int row,
-                                                   const QString& caption, const char* name,
-                                                   void (AudioLevelsTab::*accepted)(int)) {
-    LevelEdit level;
+// Fills the member level in place: the edit's handler reaches the level's arrows through it.
+void AudioLevelsTab::AddLevel(LevelEdit& level, QGridLayout* grid, int row, const QString& caption,
+                              const char* name, void (AudioLevelsTab::*accepted)(int)) {
     QWidget* owner = grid->parentWidget();
     level.edit = new QLineEdit("0", owner);
     level.edit->setObjectName(name);
     level.edit->setMaximumWidth(50);
     // The arrows step from the value the box shows, typed or redrawn.
-    auto updown = std::make_shared<UpDownButtons*>(nullptr);
     level.filter = LineEditFilter::RangedInteger(
         level.edit, 0, kMaxLevel,
-        [this, accepted, updown](const editfilters::ChangeResult& result) {
-            if (*updown != nullptr) {
-                (*updown)->SetPosition(static_cast<int>(result.value));
-            }
+        [this, accepted, &level](const editfilters::ChangeResult& result) {
+            level.updown->SetPosition(static_cast<int>(result.value));
             (this->*accepted)(static_cast<int>(result.value));
         });
     LineEditFilter* filter = level.filter;
     level.updown = new UpDownButtons(
         QString("UpDown") + (name + 1), 0, kMaxLevel,
         [filter](int position) { filter->ApplyText(QString::number(position)); }, owner);
-    *updown = level.updown;
     grid->addWidget(new QLabel(caption, owner), row, 0);
     grid->addWidget(level.edit, row, 1);
     grid->addWidget(level.updown, row, 2);
-    return level;
 }
 
 void AudioLevelsTab::WindowShown() {

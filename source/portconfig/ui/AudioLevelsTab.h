@@ -32,8 +32,8 @@ private:
         LineEditFilter* filter = nullptr;
         UpDownButtons* updown = nullptr;
     };
-    LevelEdit AddLevel(QGridLayout* grid, int row, const QString& caption, const char* name,
-                       void (AudioLevelsTab::*accepted)(int));
+    void AddLevel(LevelEdit& level, QGridLayout* grid, int row, const QString& caption,
+                  const char* name, void (AudioLevelsTab::*accepted)(int));
     void ShowLevel(LevelEdit& level, long long value, bool port_changed);
 
     LevelEdit tx_gain_;

@@ -13,6 +13,7 @@
 #include "source/portconfig/IdMessages.h"
 #include "source/portconfig/RadioPortRules.h"
 #include "source/ui/common/GatewayText.h"
+#include "source/ui/common/OperatorEdit.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
 namespace {
@@ -118,10 +119,10 @@ void IdMessagesTab::ShowRow(IdRow& row, const IdText& text, bool port_changed) {
     // sent; an advanced macro is edited through its Advanced button only.
     row.edit->setPlaceholderText(text.placeholder ? FromGatewayText(text.text) : QString());
     row.edit->setReadOnly(text.placeholder && text.text == kAdvancedFormat);
-    const QString shown = text.placeholder ? QString() : FromGatewayText(text.text);
-    if (row.edit->text() != shown && (port_changed || !row.edit->isModified())) {
-        row.edit->setText(shown);
+    if (port_changed) {
+        row.edit->setModified(false);  // what was typed belongs to the previous port
     }
+    ShowUnlessTyped(row.edit, text.placeholder ? QString() : FromGatewayText(text.text));
     row.test->setText(QString("TX %1").arg(port_index + 1));
     row.test_tovix->setVisible(hooks_.voip_streaming_enabled && hooks_.voip_streaming_enabled());
 }
@@ -145,15 +146,13 @@ void IdMessagesTab::SendText(const QString& text, bool voice) {
 }
 
 void IdMessagesTab::eCwIdCommit() {
-    if (cw_.edit->isModified()) {
-        cw_.edit->setModified(false);
+    if (TakeTypedText(cw_.edit)) {
         SendText(cw_.edit->text(), false);
     }
 }
 
 void IdMessagesTab::eVoiceIdCommit() {
-    if (voice_.edit->isModified()) {
-        voice_.edit->setModified(false);
+    if (TakeTypedText(voice_.edit)) {
         SendText(voice_.edit->text(), true);
     }
 }

@@ -20,6 +20,7 @@
 #include "source/portconfig/MacroEditorLogic.h"
 #include "source/ui/common/GatewayText.h"
 #include "source/ui/common/LineEditFilter.h"
+#include "source/ui/common/OperatorEdit.h"
 #include "source/ui/common/RefusedTextNotice.h"
 
 namespace {
@@ -207,10 +208,7 @@ void TMacroEditor::ShowLine(LinePair& pair, int command, const QString& data) {
     if (!pair.command->isModified() && pair.command->text() != command_text) {
         pair.command_filter->ShowText(command_text);
     }
-    if (!pair.data->isModified() && pair.data->text() != data) {
-        const QSignalBlocker blocker(pair.data);
-        pair.data->setText(data);
-    }
+    ShowUnlessTyped(pair.data, data);
 }
 
 // ---- edit pairs ----------------------------------------------------------------------------
